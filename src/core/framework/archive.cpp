@@ -1,0 +1,208 @@
+#include "core/framework/archive.h"
+
+#include <cstring>
+#include <limits>
+
+namespace nimbulon {
+namespace {
+
+constexpr std::uint16_t kNullTag = 0x0000;
+constexpr std::uint16_t kNewClassTag = 0xFFFF;
+constexpr std::uint16_t kClassTag = 0x8000;
+constexpr std::uint16_t kBigObjectTag = 0x7FFF;
+constexpr std::uint32_t kBigClassTag = 0x80000000u;
+constexpr std::uint32_t kMaxIndex = 0x7FFFFFFEu;
+constexpr std::size_t kMaxClassName = 64;
+constexpr std::size_t kMaxString = 0xFFFF;
+
+}  // namespace
+
+CArchive::CArchive() : m_mode(store) {}
+
+CArchive::CArchive(std::string_view bytes) : m_mode(load), m_in(bytes) { m_loaded.emplace_back(); }
+
+void CArchive::Need(std::size_t n) const {
+  if (BytesLeft() < n) throw CArchiveException(CArchiveException::endOfFile, "unexpected end of file");
+}
+
+void CArchive::WriteUInt16(std::uint16_t v) {
+  m_out.push_back(static_cast<char>(v & 0xFF));
+  m_out.push_back(static_cast<char>(v >> 8));
+}
+
+void CArchive::WriteUInt32(std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) m_out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+void CArchive::WriteDouble(double v) {
+  std::uint64_t bits;
+  static_assert(sizeof bits == sizeof v);
+  std::memcpy(&bits, &v, sizeof bits);
+  for (int i = 0; i < 8; ++i) m_out.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
+}
+
+void CArchive::WriteString(std::string_view s) {
+  if (s.size() > kMaxString) s = s.substr(0, kMaxString);
+  if (s.size() < 255) {
+    m_out.push_back(static_cast<char>(s.size()));
+  } else {
+    m_out.push_back(static_cast<char>(0xFF));
+    WriteUInt16(static_cast<std::uint16_t>(s.size()));
+  }
+  m_out.append(s);
+}
+
+std::uint16_t CArchive::ReadUInt16() {
+  Need(2);
+  const auto* p = reinterpret_cast<const unsigned char*>(m_in.data() + m_pos);
+  m_pos += 2;
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+std::uint32_t CArchive::ReadUInt32() {
+  Need(4);
+  const auto* p = reinterpret_cast<const unsigned char*>(m_in.data() + m_pos);
+  m_pos += 4;
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+double CArchive::ReadDouble() {
+  Need(8);
+  std::uint64_t bits = 0;
+  const auto* p = reinterpret_cast<const unsigned char*>(m_in.data() + m_pos);
+  for (int i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(p[i]) << (8 * i);
+  m_pos += 8;
+  double v;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
+}
+
+std::string CArchive::ReadString() {
+  Need(1);
+  std::size_t len = static_cast<unsigned char>(m_in[m_pos]);
+  ++m_pos;
+  if (len == 0xFF) len = ReadUInt16();
+  Need(len);
+  std::string s(m_in.substr(m_pos, len));
+  m_pos += len;
+  return s;
+}
+
+void CArchive::WriteCount(std::size_t count) {
+  if (count < 0xFFFF) {
+    WriteUInt16(static_cast<std::uint16_t>(count));
+  } else {
+    WriteUInt16(0xFFFF);
+    WriteUInt32(static_cast<std::uint32_t>(count));
+  }
+}
+
+std::size_t CArchive::ReadCount() {
+  std::size_t count = ReadUInt16();
+  if (count == 0xFFFF) count = ReadUInt32();
+  // Every entry takes at least a key length byte and an object tag, so a
+  // count the remaining bytes cannot hold is a truncated file.
+  if (count > BytesLeft() / 3) throw CArchiveException(CArchiveException::endOfFile, "count beyond end of file");
+  return count;
+}
+
+std::uint32_t CArchive::TakeIndex() {
+  if (m_nextIndex > kMaxIndex) throw CArchiveException(CArchiveException::tooManyObjects, "too many objects");
+  return m_nextIndex++;
+}
+
+void CArchive::WriteObject(const CObject* object) {
+  if (object == nullptr) {
+    WriteUInt16(kNullTag);
+    return;
+  }
+  if (auto it = m_storedObjects.find(object); it != m_storedObjects.end()) {
+    if (it->second < kBigObjectTag) {
+      WriteUInt16(static_cast<std::uint16_t>(it->second));
+    } else {
+      WriteUInt16(kBigObjectTag);
+      WriteUInt32(it->second);
+    }
+    return;
+  }
+  const CRuntimeClass* cls = object->GetRuntimeClass();
+  if (auto it = m_storedClasses.find(cls); it != m_storedClasses.end()) {
+    if (it->second < kBigObjectTag) {
+      WriteUInt16(static_cast<std::uint16_t>(kClassTag | it->second));
+    } else {
+      WriteUInt16(kBigObjectTag);
+      WriteUInt32(kBigClassTag | it->second);
+    }
+  } else {
+    const std::uint32_t index = TakeIndex();
+    m_storedClasses.emplace(cls, index);
+    const std::size_t nameLen = std::strlen(cls->m_lpszClassName);
+    WriteUInt16(kNewClassTag);
+    WriteUInt16(cls->m_wSchema);
+    WriteUInt16(static_cast<std::uint16_t>(nameLen));
+    m_out.append(cls->m_lpszClassName, nameLen);
+  }
+  m_storedObjects.emplace(object, TakeIndex());
+  // The archive only reads through const pointers when storing; Serialize
+  // is one operation for both directions, so it takes a mutable record.
+  const_cast<CObject*>(object)->Serialize(*this);
+}
+
+std::unique_ptr<CObject> CArchive::ReadObject(const CRuntimeClass* expected) {
+  std::uint16_t tag = ReadUInt16();
+  if (tag == kNullTag) return nullptr;
+
+  const CRuntimeClass* cls = nullptr;
+  if (tag == kNewClassTag) {
+    const std::uint16_t schema = ReadUInt16();
+    const std::uint16_t nameLen = ReadUInt16();
+    if (nameLen >= kMaxClassName) throw CArchiveException(CArchiveException::badClass, "class name too long");
+    Need(nameLen);
+    const std::string_view name = m_in.substr(m_pos, nameLen);
+    m_pos += nameLen;
+    cls = FindRuntimeClass(name);
+    if (cls == nullptr) throw CArchiveException(CArchiveException::badClass, "unknown class");
+    if (cls->m_wSchema != schema) throw CArchiveException(CArchiveException::badSchema, "bad schema");
+    TakeIndex();
+    m_loaded.push_back(Slot{cls, nullptr});
+  } else {
+    std::uint32_t index = 0;
+    bool classRef = false;
+    if (tag == kBigObjectTag) {
+      const std::uint32_t wide = ReadUInt32();
+      classRef = (wide & kBigClassTag) != 0;
+      index = wide & ~kBigClassTag;
+    } else if (tag & kClassTag) {
+      classRef = true;
+      index = tag & ~kClassTag;
+    } else {
+      index = tag;
+    }
+    if (index == 0 || index >= m_loaded.size()) {
+      throw CArchiveException(CArchiveException::badIndex, "index not handed out");
+    }
+    const Slot& slot = m_loaded[index];
+    if (classRef) {
+      if (slot.cls == nullptr) throw CArchiveException(CArchiveException::badIndex, "index is not a class");
+      cls = slot.cls;
+    } else {
+      if (slot.object == nullptr) throw CArchiveException(CArchiveException::badIndex, "index is not an object");
+      if (expected != nullptr && slot.object->GetRuntimeClass() != expected) {
+        throw CArchiveException(CArchiveException::wrongClass, "record of another class");
+      }
+      return slot.object->Clone();
+    }
+  }
+
+  if (expected != nullptr && cls != expected) {
+    throw CArchiveException(CArchiveException::wrongClass, "record of another class");
+  }
+  std::unique_ptr<CObject> object = cls->m_pfnCreateObject();
+  TakeIndex();
+  m_loaded.push_back(Slot{nullptr, object.get()});
+  object->Serialize(*this);
+  return object;
+}
+
+}  // namespace nimbulon

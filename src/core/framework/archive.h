@@ -1,0 +1,158 @@
+#pragma once
+// The object archive: the one encoding of both binary files.
+//
+//  - strings: one length byte below 255, else 0xFF and a 16-bit length,
+//    then the bytes without terminator (at most 65,535 bytes);
+//  - objects: a 16-bit tag (0 none, 0xFFFF new class with its description,
+//    0x8000 + i a class described earlier, 1..0x7FFE an object stored
+//    earlier), all sharing one running index that starts at 1;
+//  - keyed collections: a 16-bit count, then key and object per entry.
+//
+// Past the old limits the archive goes on with wider forms: a class
+// reference of index 0x7FFF or more is the tag 0x7FFF and the 32-bit value
+// 0x80000000 + index, an object reference the tag 0x7FFF and the 32-bit
+// index, and a count of 0xFFFF or more the word 0xFFFF and the 32-bit count.
+// Files within the old limits are unchanged by this.
+//
+// A loading archive reads from bytes held in memory and checks every length
+// against what is left, so a damaged file gives an archive error, never a
+// crash or an allocation larger than the file.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/framework/keyed_map.h"
+#include "core/framework/object.h"
+
+namespace nimbulon {
+
+class CArchiveException : public std::runtime_error {
+ public:
+  enum Cause {
+    endOfFile,     // the bytes ran out
+    badClass,      // unknown class name, or a name of 64 bytes or more
+    badSchema,     // a class with another schema number
+    badIndex,      // a tag that names an index not handed out, or of the wrong kind
+    wrongClass,    // a record of another class than the collection holds
+    tooManyObjects // the running index would pass what the wide form holds
+  };
+  CArchiveException(Cause cause, const char* what) : std::runtime_error(what), m_cause(cause) {}
+  Cause m_cause;
+};
+
+class CArchive {
+ public:
+  enum Mode { store, load };
+
+  // A storing archive collecting bytes in memory.
+  CArchive();
+  // A loading archive over bytes that outlive it.
+  explicit CArchive(std::string_view bytes);
+
+  CArchive(const CArchive&) = delete;
+  CArchive& operator=(const CArchive&) = delete;
+
+  bool IsStoring() const { return m_mode == store; }
+  bool IsLoading() const { return m_mode == load; }
+
+  // Storing: the bytes written so far.
+  const std::string& GetBytes() const { return m_out; }
+  std::string TakeBytes() { return std::move(m_out); }
+  // Loading: bytes not read yet.
+  std::size_t BytesLeft() const { return m_in.size() - m_pos; }
+
+  // Plain values, little-endian.
+  void WriteUInt16(std::uint16_t v);
+  void WriteUInt32(std::uint32_t v);
+  void WriteInt16(std::int16_t v) { WriteUInt16(static_cast<std::uint16_t>(v)); }
+  void WriteInt32(std::int32_t v) { WriteUInt32(static_cast<std::uint32_t>(v)); }
+  void WriteDouble(double v);
+  // Longer strings than 65,535 bytes cannot be encoded; they are cut there.
+  void WriteString(std::string_view s);
+
+  std::uint16_t ReadUInt16();
+  std::uint32_t ReadUInt32();
+  std::int16_t ReadInt16() { return static_cast<std::int16_t>(ReadUInt16()); }
+  std::int32_t ReadInt32() { return static_cast<std::int32_t>(ReadUInt32()); }
+  double ReadDouble();
+  std::string ReadString();
+
+  CArchive& operator<<(std::int32_t v) { WriteInt32(v); return *this; }
+  CArchive& operator<<(std::int16_t v) { WriteInt16(v); return *this; }
+  CArchive& operator<<(double v) { WriteDouble(v); return *this; }
+  CArchive& operator<<(const std::string& s) { WriteString(s); return *this; }
+  CArchive& operator>>(std::int32_t& v) { v = ReadInt32(); return *this; }
+  CArchive& operator>>(std::int16_t& v) { v = ReadInt16(); return *this; }
+  CArchive& operator>>(double& v) { v = ReadDouble(); return *this; }
+  CArchive& operator>>(std::string& s) { s = ReadString(); return *this; }
+
+  // Collection counts, with the wide form past 0xFFFE.
+  void WriteCount(std::size_t count);
+  std::size_t ReadCount();
+
+  // Objects with their tags and class descriptions; nullptr is "no object".
+  void WriteObject(const CObject* object);
+  // Reads one object; when expected is given, a record of any other class
+  // is a format error. A "no object" tag gives nullptr. A reference to an
+  // object read earlier gives a copy of it, so the caller keeps every object
+  // it reads alive until the archive is done (or hands it to KeepUntilDone).
+  std::unique_ptr<CObject> ReadObject(const CRuntimeClass* expected = nullptr);
+
+  // Records that a loading collection replaced stay alive until the archive
+  // ends, since a later tag of the same file may still refer to them.
+  void KeepUntilDone(std::unique_ptr<CObject> object) { m_retired.push_back(std::move(object)); }
+
+  // The running index the next class or object would take.
+  std::uint32_t NextIndex() const { return m_nextIndex; }
+
+ private:
+  void Need(std::size_t n) const;
+  std::uint32_t TakeIndex();
+
+  Mode m_mode;
+  std::string m_out;
+  std::string_view m_in;
+  std::size_t m_pos = 0;
+
+  std::uint32_t m_nextIndex = 1;
+  // storing
+  std::unordered_map<const CRuntimeClass*, std::uint32_t> m_storedClasses;
+  std::unordered_map<const CObject*, std::uint32_t> m_storedObjects;
+  // loading: what each index stands for
+  struct Slot {
+    const CRuntimeClass* cls = nullptr;  // set for class entries
+    const CObject* object = nullptr;     // set for object entries
+  };
+  std::vector<Slot> m_loaded;
+  std::vector<std::unique_ptr<CObject>> m_retired;
+};
+
+// A keyed collection of one record class: count, then key and record per
+// entry in the map's order. Loading stores each entry in file order, so a key
+// met twice keeps the later record.
+template <class T>
+void SerializeMap(CArchive& ar, CKeyedMap<T>& map, const CRuntimeClass* cls) {
+  if (ar.IsStoring()) {
+    ar.WriteCount(map.GetCount());
+    for (auto item : map) {
+      ar.WriteString(item.key);
+      ar.WriteObject(item.value);
+    }
+    return;
+  }
+  const std::size_t count = ar.ReadCount();
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string key = ar.ReadString();
+    std::unique_ptr<CObject> object = ar.ReadObject(cls);
+    std::unique_ptr<T> record(static_cast<T*>(object.release()));
+    if (auto old = map.SetAt(key, std::move(record))) ar.KeepUntilDone(std::move(old));
+  }
+}
+
+}  // namespace nimbulon

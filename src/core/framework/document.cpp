@@ -1,0 +1,156 @@
+#include "core/framework/document.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "core/framework/archive.h"
+#include "core/framework/cp1252.h"
+#include "core/framework/platform.h"
+#include "core/resources/string_ids.h"
+#include "core/resources/string_table.h"
+
+namespace nimbulon {
+
+CView::~CView() {
+  if (m_pDocument != nullptr) m_pDocument->RemoveView(this);
+}
+
+CDocument::CDocument(CPlatformServices& platform) : m_platform(platform) {}
+
+CDocument::~CDocument() {
+  for (CView* view : m_views) view->m_pDocument = nullptr;
+}
+
+void CDocument::AddView(CView* view) {
+  if (view->m_pDocument == this) return;
+  if (view->m_pDocument != nullptr) view->m_pDocument->RemoveView(view);
+  m_views.push_back(view);
+  view->m_pDocument = this;
+}
+
+void CDocument::RemoveView(CView* view) {
+  auto it = std::find(m_views.begin(), m_views.end(), view);
+  if (it == m_views.end()) return;
+  m_views.erase(it);
+  view->m_pDocument = nullptr;
+}
+
+void CDocument::UpdateAllViews(int hint) {
+  // A view may close itself while it updates, so walk a copy and skip the
+  // views that left meanwhile.
+  const std::vector<CView*> views = m_views;
+  for (CView* view : views) {
+    if (std::find(m_views.begin(), m_views.end(), view) != m_views.end()) view->OnUpdate(hint);
+  }
+}
+
+void CDocument::SetPathName(const std::string& path, bool addToRecent) {
+  m_strPathName = path;
+  m_bAddToRecent = addToRecent;
+  SetTitle(Utf8ToCp1252(std::filesystem::path(path).filename().string()));
+}
+
+std::string CDocument::FileErrorMessage(FileError error, const std::string& path, bool saving) {
+  const std::string shown = Utf8ToCp1252(path);
+  switch (error) {
+    case FileError::notFound:
+      return FormatMessage1(LoadResourceString(IDP_FILE_NOT_FOUND), shown);
+    case FileError::diskFull:
+      return LoadResourceString(IDP_FILE_DISK_FULL);
+    case FileError::accessDenied:
+      return FormatMessage1(LoadResourceString(saving ? IDP_FILE_ACCESS_WRITE : IDP_FILE_SHARING_READ), shown);
+    case FileError::ioError:
+      return FormatMessage1(LoadResourceString(saving ? IDP_FILE_GENERIC_WRITE : IDP_FILE_GENERIC_READ), shown);
+    case FileError::none:
+    case FileError::other:
+      break;
+  }
+  return LoadResourceString(saving ? IDP_FAILED_TO_SAVE_DOC : IDP_FAILED_TO_OPEN_DOC);
+}
+
+bool CDocument::OnOpenDocument(const std::string& path) {
+  std::string bytes;
+  const FileError error = ReadFileBytes(path, bytes);
+  DeleteContents();
+  if (error != FileError::none) {
+    m_platform.MessageBox(FileErrorMessage(error, path, false), MsgIcon::exclamation, MsgButtons::ok);
+    return false;
+  }
+  try {
+    CArchive ar(bytes);
+    Serialize(ar);
+  } catch (const CArchiveException&) {
+    DeleteContents();
+    m_platform.MessageBox(LoadResourceString(IDP_FAILED_INVALID_FORMAT), MsgIcon::exclamation, MsgButtons::ok);
+    return false;
+  }
+  SetModifiedFlag(false);
+  return true;
+}
+
+bool CDocument::OnSaveDocument(const std::string& path) {
+  std::string bytes;
+  try {
+    CArchive ar;
+    Serialize(ar);
+    bytes = ar.TakeBytes();
+  } catch (const CArchiveException&) {
+    m_platform.MessageBox(LoadResourceString(IDP_FAILED_TO_SAVE_DOC), MsgIcon::exclamation, MsgButtons::ok);
+    return false;
+  }
+  const FileError error = WriteFileSafely(path, bytes);
+  if (error != FileError::none) {
+    m_platform.MessageBox(FileErrorMessage(error, path, true), MsgIcon::exclamation, MsgButtons::ok);
+    return false;
+  }
+  SetModifiedFlag(false);
+  return true;
+}
+
+bool CDocument::DoSave(const std::string& path) {
+  std::string target = path;
+  if (target.empty()) {
+    std::string suggested = m_strPathName;
+    if (suggested.empty()) {
+      suggested = Cp1252ToUtf8(m_strTitle);
+      const std::string ext = GetDefaultExtension();
+      if (!ext.empty() && suggested.find('.') == std::string::npos) suggested += ext;
+    }
+    auto chosen = m_platform.ChooseFileToSave(GetFileFilter(), suggested);
+    if (!chosen || chosen->empty()) return false;
+    target = *chosen;
+  }
+  if (!OnSaveDocument(target)) return false;
+  SetPathName(target, m_bAddToRecent);
+  return true;
+}
+
+bool CDocument::DoFileSave() {
+  if (m_strPathName.empty()) return DoSave({});
+  // A read-only file is saved elsewhere, as the user then expects.
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status st = fs::status(fs::path(m_strPathName), ec);
+  if (!ec && fs::exists(st) &&
+      (st.permissions() & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) ==
+          fs::perms::none) {
+    return DoSave({});
+  }
+  return DoSave(m_strPathName);
+}
+
+bool CDocument::SaveModified() {
+  if (!IsModified()) return true;
+  const std::string name = m_strPathName.empty() ? m_strTitle : Utf8ToCp1252(m_strPathName);
+  switch (m_platform.MessageBox(FormatMessage1(LoadResourceString(IDP_ASK_TO_SAVE), name), MsgIcon::question,
+                                MsgButtons::yesNoCancel)) {
+    case MsgAnswer::yes:
+      return DoFileSave();
+    case MsgAnswer::no:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace nimbulon

@@ -1,0 +1,23 @@
+#include "core/framework/import_summary.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "core/framework/cp1252.h"
+#include "core/resources/string_ids.h"
+#include "core/resources/string_table.h"
+
+namespace nimbulon {
+
+std::string FormatImportSummary(const std::string& path, const ImportCounts& counts) {
+  const char* format = FindResourceString(IDS_IMPORT_RESULTS);
+  const std::string shown = Utf8ToCp1252(path);
+  const int n = std::snprintf(nullptr, 0, format, shown.c_str(), static_cast<long>(counts.newLocations),
+                              static_cast<long>(counts.duplicateLocations), static_cast<long>(counts.unknownFormat));
+  std::vector<char> buf(static_cast<std::size_t>(n) + 1);
+  std::snprintf(buf.data(), buf.size(), format, shown.c_str(), static_cast<long>(counts.newLocations),
+                static_cast<long>(counts.duplicateLocations), static_cast<long>(counts.unknownFormat));
+  return std::string(buf.data(), static_cast<std::size_t>(n));
+}
+
+}  // namespace nimbulon

@@ -1,0 +1,66 @@
+#pragma once
+// Everything the core needs from the world outside it. The desktop program
+// implements this on Qt, the command-line tool on the console, and the
+// tests with a scripted fake that records every message and answers every
+// question in order.
+//
+// Texts are Windows-1252 bytes; paths are native file-system strings.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nimbulon {
+
+enum class MsgIcon { none, information, exclamation, question, stop };
+enum class MsgButtons { ok, okCancel, yesNo, yesNoCancel };
+enum class MsgAnswer { ok, cancel, yes, no };
+
+class CPlatformServices {
+ public:
+  virtual ~CPlatformServices() = default;
+
+  // A message box under the application title.
+  virtual MsgAnswer MessageBox(const std::string& text, MsgIcon icon, MsgButtons buttons) = 0;
+
+  // The Open dialog. The filter is the program's own form, pairs of a
+  // description and a pattern list, each followed by '|':
+  // "Weather Files (*.wx)|*.wx|". Nothing chosen gives nullopt.
+  virtual std::optional<std::string> ChooseFileToOpen(const std::string& filter) = 0;
+  // The Save As dialog, starting from a suggested path or name.
+  virtual std::optional<std::string> ChooseFileToSave(const std::string& filter, const std::string& suggested) = 0;
+
+  // Settings by section and key, with the caller's default.
+  virtual std::string GetProfileString(const std::string& section, const std::string& key,
+                                       const std::string& defaultValue) = 0;
+  virtual void WriteProfileString(const std::string& section, const std::string& key,
+                                  const std::string& value) = 0;
+  virtual int GetProfileInt(const std::string& section, const std::string& key, int defaultValue) = 0;
+  virtual void WriteProfileInt(const std::string& section, const std::string& key, int value) = 0;
+
+  // The progress cloud in the status bar; 0 turns it off.
+  virtual void SetProgress(int percent) = 0;
+  virtual void BeginWaitCursor() = 0;
+  virtual void EndWaitCursor() = 0;
+
+  // The directory of the program file, with its trailing separator.
+  virtual std::string ProgramDirectory() = 0;
+
+  // Loads a component (a shared library) and reads its version text;
+  // nullopt when it cannot be loaded. An empty text means it has none.
+  virtual std::optional<std::string> LoadComponentVersion(const std::string& path) = 0;
+
+  // Starts a program with these arguments in that directory and does not
+  // wait for it. The arguments go to the program as they are, never through
+  // a shell. False when it could not be started.
+  virtual bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                            const std::string& workingDirectory) = 0;
+
+  // The Search dialog: runs modally; on OK it calls onOk with the text to
+  // find and where to look (0 in ID, 1 in Name) before it closes, and
+  // returns true. Cancel returns false and calls nothing.
+  virtual bool RunSearchDialog(const std::function<void(const std::string& find, int where)>& onOk) = 0;
+};
+
+}  // namespace nimbulon

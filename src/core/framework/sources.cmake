@@ -1,0 +1,7 @@
+target_sources(nimbulon_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/archive.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cp1252.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/document.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/file_io.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/import_summary.cpp
+)

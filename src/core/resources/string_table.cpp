@@ -1,0 +1,176 @@
+#include "core/resources/string_table.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "core/resources/string_ids.h"
+
+namespace nimbulon {
+namespace {
+
+struct Entry {
+  unsigned id;
+  const char* text;
+};
+
+// Sorted by number. "\260" is the degree sign of code page 1252.
+constexpr Entry kStrings[] = {
+    {IDR_MAINFRAME, "Nimbulon"},
+    {IDR_WEATHERTYPE, "\nWeather\nWeather Set\nWeather Files (*.wx)\n.wx\nNimbul.Document\nNimbul Document"},
+    {IDR_STATIONTYPE, "\nStations\n\n\n\nStations.Document\nNimbul Stations"},
+    {IDS_FILTER_AWX, "Compuserve AWX files (*.awx)|*.awx|Text Files(*.txt)|*.txt|All Files(*.*)|*.*|"},
+    {IDS_FILTER_WINPLANNER, "WinPlanner text files (*.txt)|*.txt|All Files(*.*)|*.*|"},
+    {ID_RECORD_EDIT, "Edit the current record"},
+    {ID_RECORD_ADD, "Add a new record"},
+    {ID_RECORD_DELETE, "Delete the current record"},
+    {ID_WEATHER_IMPORT, "Import weather reports from Compuserve AWX text file"},
+    {ID_FS5_WRITE_STN, "Writes the current location to Microsoft Flight Simulator 5 STN file"},
+    {ID_PREFERENCES_OPTIONS, "Set the Nimbulon's options"},
+    {ID_FS5_REPORT, "Show the decoded weather report"},
+    {ID_WEATHER_FIND, "Search for a report..."},
+    {ID_STATIONS_IMPORT, "Import weather stations locations from WinPlanner text files"},
+    {ID_WEATHER_STATIONS, "Show the weather stations database"},
+    {ID_STATIONS_FIND, "Find a specific station"},
+    {IDS_ASK_DELETE, "Are you sure you want to delete %1 ?"},
+    {IDS_IMPORT_RESULTS,
+     "Import results from %s :\n\nNew locations : %ld\nDuplicate locations : %ld\nUnknown format : %ld\n"},
+    {IDS_NO_SUCH_LOCATION, "There is no such location in the data set !"},
+    {IDS_STATIONS_FILE, "stations.loc"},
+    {IDS_STATIONS_TITLE, "Weather Stations Database"},
+    {IDS_NO_AIRCRAFT_POSITION, "Don't write aircraft position"},
+    {IDS_BGLDEC_NOT_FOUND, "\"BGLDEC.DLL not found !\nPlease copy it in Nimbulon's directory\""},
+    {IDS_BGLDEC_BAD_VERSION,
+     "\"Bad version of BGLDEC.DLL !\nPlease copy the latest version in Nimbulon's directory\""},
+    {IDS_NO_REPORT, "No Report Avalaible"},
+    {IDS_BAD_STATION_ID, "Bad station ID !\nPlease type a valid ID."},
+    {IDS_TOO_MANY_STATIONS,
+     "The area contains too many Weather Station.\nThey cannot be all displayed.\nPlease reduce the listed "
+     "station area in the option dialog"},
+    {IDS_ASK_DELETE_ALL, "Are you sure you want to delete all the stations ?"},
+    {IDS_CANNOT_OPEN_TEMPLATE,
+     "Unable to open the file : %1.\nCheck that you've set the correct path in the preferences dialog"},
+    {IDS_CANNOT_CREATE_FILE,
+     "Unable to create the file : %1.\nCheck that you've set the correct path in the preferences dialog."},
+    {IDS_CANNOT_COMPILE,
+     "Unable to compile the adventure.\nCheck that you've set the correct path in the preferences dialog and "
+     "that FSFS adventure compiler is installed."},
+    {IDS_ADVENTURE_COMPILED,
+     "The adventure has been successfully compiled.\nTo use it with FS for Windows 95, use the Microsoft "
+     "Converter Application."},
+    {IDS_WINPLANNER_CREATED,
+     "The WinPlanner custom adventure file has been successfully created.\nTo use it, include it in a "
+     "WinPlanner adventure as a custom routine."},
+    {IDS_COVER_FIRST + 0, "CLR"},
+    {IDS_COVER_FIRST + 1, "SKC"},
+    {IDS_COVER_FIRST + 2, "FEW"},
+    {IDS_COVER_FIRST + 3, "SCT"},
+    {IDS_COVER_FIRST + 4, "BKN"},
+    {IDS_COVER_FIRST + 5, "OVC"},
+    {IDS_APP_TITLE, "Nimbx Windows Application"},
+    {IDS_IDLE_MESSAGE, "For Help, press F1"},
+    {ID_FILE_NEW, "Create a new document"},
+    {ID_FILE_OPEN, "Open an existing document"},
+    {ID_FILE_CLOSE, "Close the active document"},
+    {ID_FILE_SAVE, "Save the active document"},
+    {ID_FILE_SAVE_AS, "Save the active document with a new name"},
+    {ID_FILE_PRINT_SETUP, "Change the printer and printing options"},
+    {ID_FILE_PRINT, "Print the active document"},
+    {ID_FILE_MRU_FILE1, "Open this document"},
+    {ID_EDIT_COPY, "Copy the selection and put it on the Clipboard"},
+    {ID_EDIT_CUT, "Cut the selection and put it on the Clipboard"},
+    {ID_EDIT_PASTE, "Insert Clipboard contents"},
+    {ID_EDIT_UNDO, "Undo the last action"},
+    {ID_WINDOW_NEW, "Open another window for the active document"},
+    {ID_WINDOW_ARRANGE, "Arrange icons at the bottom of the window"},
+    {ID_WINDOW_CASCADE, "Arrange windows so they overlap"},
+    {ID_WINDOW_TILE_HORZ, "Arrange windows as non-overlapping tiles"},
+    {ID_APP_ABOUT, "Display program information, version number and copyright"},
+    {ID_APP_EXIT, "Quit the application; prompts to save documents"},
+    {ID_HELP_INDEX, "List Help topics"},
+    {ID_HELP_USING, "Display instructions about how to use help"},
+    {ID_CONTEXT_HELP, "Display help for clicked on buttons, menus and windows"},
+    {ID_HELP, "Display help for current task or command"},
+    {ID_NEXT_PANE, "Switch to the next window pane"},
+    {ID_PREV_PANE, "Switch back to the previous window pane"},
+    {IDS_INDICATOR_CAPS, "CAP"},
+    {IDS_INDICATOR_NUM, "NUM"},
+    {IDS_INDICATOR_SCRL, "SCRL"},
+    {ID_VIEW_TOOLBAR, "Show or hide the toolbar"},
+    {ID_VIEW_STATUS_BAR, "Show or hide the status bar"},
+    {IDP_ASK_TO_SAVE, "Save Changes to %1?"},
+    {IDP_FAILED_INVALID_FORMAT, "Unexpected file format."},
+    {IDP_FILE_NOT_FOUND, "%1\nCannot find this file.\nPlease verify that the correct path and file name are given."},
+    {IDP_FILE_DISK_FULL, "Destination disk drive is full."},
+    {IDP_FILE_SHARING_READ, "Unable to read from %1, it is opened by someone else."},
+    {IDP_FILE_ACCESS_WRITE, "Unable to write to %1, it is read-only or opened by someone else."},
+    {IDP_FILE_GENERIC_READ, "An unexpected error occurred while reading %1."},
+    {IDP_FILE_GENERIC_WRITE, "An unexpected error occurred while writing %1."},
+    {IDP_FAILED_TO_OPEN_DOC, "Failed to open document."},
+    {IDP_FAILED_TO_SAVE_DOC, "Failed to save document."},
+    {IDP_PARSE_INT, "Please enter an integer."},
+    {IDP_PARSE_INT_RANGE, "Please enter an integer between %1 and %2."},
+    {IDP_PARSE_REAL, "Please enter a number."},
+    {IDP_PARSE_REAL_RANGE, "Please enter a number between %1 and %2."},
+    {IDP_PARSE_STRING_SIZE, "Please enter no more than %1 characters."},
+    {IDP_FAILED_TO_START_PRINT, "Could not start print job."},
+    {IDS_PRINT_ON_PORT, "on %1"},
+    {IDS_PRINT_PAGE_NUM, "Page %u"},
+};
+
+}  // namespace
+
+const char* FindResourceString(unsigned id) {
+  static const auto sorted = [] {
+    std::array<Entry, std::size(kStrings)> a{};
+    std::copy(std::begin(kStrings), std::end(kStrings), a.begin());
+    std::sort(a.begin(), a.end(), [](const Entry& x, const Entry& y) { return x.id < y.id; });
+    return a;
+  }();
+  auto it = std::lower_bound(sorted.begin(), sorted.end(), id, [](const Entry& e, unsigned v) { return e.id < v; });
+  if (it == sorted.end() || it->id != id) return nullptr;
+  return it->text;
+}
+
+std::string LoadResourceString(unsigned id) {
+  const char* text = FindResourceString(id);
+  return text != nullptr ? std::string(text) : std::string();
+}
+
+namespace {
+
+std::string Replace(std::string_view text, std::string_view arg1, std::string_view arg2) {
+  std::string out;
+  out.reserve(text.size() + arg1.size() + arg2.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == '1' || text[i + 1] == '2')) {
+      out.append(text[i + 1] == '1' ? arg1 : arg2);
+      ++i;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string FormatMessage1(std::string_view text, std::string_view arg1) { return Replace(text, arg1, {}); }
+
+std::string FormatMessage2(std::string_view text, std::string_view arg1, std::string_view arg2) {
+  return Replace(text, arg1, arg2);
+}
+
+std::string DocumentString(unsigned typeId, int field) {
+  const std::string all = LoadResourceString(typeId);
+  std::size_t start = 0;
+  for (int i = 0; i < field; ++i) {
+    const std::size_t nl = all.find('\n', start);
+    if (nl == std::string::npos) return {};
+    start = nl + 1;
+  }
+  const std::size_t end = all.find('\n', start);
+  return all.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+}  // namespace nimbulon

@@ -1,0 +1,3 @@
+target_sources(nimbulon_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/station_data.cpp
+)

@@ -1,0 +1,110 @@
+#pragma once
+// A weather set: at most one surface report per station, each with an
+// optional winds-aloft record, one report current, an editing mode shared
+// by the set's windows, and the simulator weather derived from the current
+// report. Saved as a .wx file.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/framework/document.h"
+#include "core/framework/import_summary.h"
+#include "core/framework/keyed_map.h"
+#include "core/simout/weather_area.h"
+#include "core/stations/station_data.h"
+#include "core/weather/weather_data.h"
+
+namespace nimbulon {
+
+class CStationDoc;
+class CTextLineReader;
+
+// Hints the weather set sends to its windows.
+enum : int {
+  HINT_INITIAL = 0,
+  HINT_EDIT = 1,     // edit mode has begun for the current report
+  HINT_ADD = 2,      // add mode has begun
+  HINT_REFRESH = 3,  // show the current report
+  HINT_RELIST = 4,   // reports were added or removed
+};
+
+// Editing modes of a weather set.
+enum : std::int16_t { kModeEdit = 1, kModeAdd = 2, kModeBrowse = 3 };
+
+using CReportTable = CKeyedMap<CSAData>;
+using CWindsTable = CKeyedMap<CAlData>;
+
+class CNimbxDoc : public CDocument {
+ public:
+  // The station database outlives every weather set.
+  CNimbxDoc(CPlatformServices& platform, CStationDoc& stations);
+  ~CNimbxDoc() override;
+
+  // Makes the report of this station current; true when the set then has
+  // no current report.
+  bool SelectReport(std::string id);
+  // 0 when added; 1 when the station already has a report, and the record
+  // then stays with the caller.
+  std::int16_t AddReport(std::unique_ptr<CSAData>& report);
+  // Stores the record under its station, replacing any other, and makes it
+  // current.
+  void SetWindsAloft(std::unique_ptr<CAlData> winds);
+  // Removes the station's winds-aloft record, if any (a first layer top of
+  // 0 means none).
+  void RemoveWindsAloft(const std::string& station);
+  // The current report after the form's values went into it.
+  void ReplaceReport(CSAData* report);
+  void DeleteCurrent();
+  void CancelEdit();
+
+  // The decoded report text; false when produced, true when no report is
+  // current (the text is then left alone).
+  bool GetReportText(std::string& text);
+  // Rebuilds m_area from the current report; 1 when there is none.
+  int ComputeWeatherArea();
+
+  CReportTable& GetReports() { return *m_pReports; }
+  const CReportTable& GetReports() const { return *m_pReports; }
+  CWindsTable& GetWindsAloft() { return *m_pWindsAloft; }
+  const CWindsTable& GetWindsAloft() const { return *m_pWindsAloft; }
+  CSAData* GetCurrentReport() const { return m_pCurrent; }
+  CAlData* GetCurrentWinds() const { return m_pCurrentWinds; }
+  WeatherArea* GetWeatherArea() { return &m_area; }
+  const CStationData& GetStation() const { return m_station; }
+  std::int16_t GetMode() const { return m_nMode; }
+  CStationDoc& GetStationDoc() const { return m_stationDoc; }
+
+  // The AWX import command: file dialog, import, summary.
+  void ImportAwxFile();
+  // The Open dialog for an AWX file: 0 when a file is open in the reader
+  // and m_strImportPath holds its path, 1 when it cannot be opened, -1 when
+  // the dialog was cancelled.
+  int ChooseAwxFile(CTextLineReader& reader);
+  // Imports one file without dialogs or messages; false when it cannot be
+  // opened. Used by the command and by the command-line tool.
+  bool ImportAwxPath(const std::string& path, ImportCounts& counts);
+
+  // CDocument
+  void Serialize(CArchive& ar) override;
+  void DeleteContents() override;
+  std::string GetFileFilter() const override;
+  std::string GetDefaultExtension() const override;
+  bool HandlesCommand(unsigned id) const override;
+  bool IsCommandEnabled(unsigned id) const override;
+  CommandResult OnCommand(unsigned id) override;
+
+  CStationData m_station;
+  std::int16_t m_nMode = kModeBrowse;
+  std::unique_ptr<CReportTable> m_pReports;
+  std::unique_ptr<CWindsTable> m_pWindsAloft;
+  CAlData* m_pCurrentWinds = nullptr;
+  CSAData* m_pCurrent = nullptr;
+  std::string m_strImportPath;
+  WeatherArea m_area;
+
+ private:
+  CStationDoc& m_stationDoc;
+};
+
+}  // namespace nimbulon

@@ -1,0 +1,4 @@
+target_sources(nimbulon_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/record_classes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/weather_data.cpp
+)

@@ -1,0 +1,122 @@
+#include "core/framework/file_io.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/test_files.h"
+
+namespace nimbulon {
+namespace {
+
+using testing::CTempDir;
+using testing::ReadAll;
+
+std::vector<std::string> Lines(const std::string& path, std::vector<std::uint64_t>* positions = nullptr) {
+  CTextLineReader reader;
+  EXPECT_EQ(reader.Open(path), FileError::none);
+  std::vector<std::string> lines;
+  std::string line;
+  while (reader.ReadLine(line)) {
+    lines.push_back(line);
+    if (positions != nullptr) positions->push_back(reader.Position());
+  }
+  EXPECT_FALSE(reader.Failed());
+  return lines;
+}
+
+TEST(TextLineReader, LineEndsAreCutAndNothingElse) {
+  CTempDir dir;
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"a\nb\n", {"a", "b"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\r\nlast", {"a", "last"}},
+      {"\n\r\n\n", {"", "", ""}},
+      {"trailing blank \r\n", {"trailing blank "}},
+      {"lone\rcarriage\n", {"lone\rcarriage"}},
+      {"ends in cr\r", {"ends in cr\r"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Lines(dir.Write("t.txt", c.bytes)), c.lines) << testing::ToHex(c.bytes);
+  }
+}
+
+TEST(TextLineReader, LongLinesComeWholeAndPositionsCountBytes) {
+  CTempDir dir;
+  const std::string longLine(300000, 'x');
+  const std::string path = dir.Write("long.txt", "short\r\n" + longLine + "\n" + longLine);
+  std::vector<std::uint64_t> positions;
+  const auto lines = Lines(path, &positions);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1], longLine);
+  EXPECT_EQ(lines[2], longLine);
+  EXPECT_EQ(positions, (std::vector<std::uint64_t>{7, 300008, 600008}));
+  CTextLineReader reader;
+  ASSERT_EQ(reader.Open(path), FileError::none);
+  EXPECT_EQ(reader.Size(), 600008u);
+}
+
+TEST(FileIo, OpenErrorsAreNamed) {
+  CTempDir dir;
+  std::string bytes;
+  EXPECT_EQ(ReadFileBytes(dir.File("missing.wx"), bytes), FileError::notFound);
+  EXPECT_EQ(ReadFileBytes(dir.File("nofolder/x.wx"), bytes), FileError::notFound);
+  EXPECT_EQ(ReadFileBytes(dir.Path().string(), bytes), FileError::accessDenied);
+  CTextLineReader reader;
+  EXPECT_EQ(reader.Open(dir.File("missing.awx")), FileError::notFound);
+  EXPECT_FALSE(reader.IsOpen());
+}
+
+TEST(FileIo, SafeSaveReplacesWholeAndLeavesNoTemporaryFile) {
+  CTempDir dir;
+  const std::string path = dir.Write("set.wx", "old bytes");
+  ASSERT_EQ(WriteFileSafely(path, "new"), FileError::none);
+  EXPECT_EQ(ReadAll(path), "new");
+  ASSERT_EQ(WriteFileSafely(path, ""), FileError::none);
+  EXPECT_EQ(ReadAll(path), "");
+  int files = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path())) ++files;
+  EXPECT_EQ(files, 1);
+}
+
+TEST(FileIo, FailedSavesLeaveTheOldFile) {
+  CTempDir dir;
+  EXPECT_EQ(WriteFileSafely(dir.File("gone/set.wx"), "x"), FileError::notFound);
+
+  const std::string readOnly = dir.Write("ro.wx", "keep");
+  std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read);
+  EXPECT_EQ(WriteFileSafely(readOnly, "lost"), FileError::accessDenied);
+  EXPECT_EQ(ReadAll(readOnly), "keep");
+
+  if (geteuid() != 0) {  // root writes into any folder
+    const auto locked = dir.Path() / "locked";
+    std::filesystem::create_directory(locked);
+    const std::string inside = dir.Write("locked/set.wx", "keep");
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    EXPECT_EQ(WriteFileSafely(inside, "lost"), FileError::accessDenied);
+    EXPECT_EQ(ReadAll(inside), "keep");
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+  }
+}
+
+TEST(FileIo, DiskFullIsReported) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  // Writing to /dev/full fails with "no space"; the rename never happens.
+  CTempDir dir;
+  std::error_code ec;
+  std::filesystem::create_symlink("/dev/full", dir.File("set.wx.saving~"), ec);
+  if (ec) GTEST_SKIP() << "cannot link";
+  EXPECT_EQ(WriteFileSafely(dir.File("set.wx"), std::string(1 << 20, 'x')), FileError::diskFull);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("set.wx")));
+}
+
+}  // namespace
+}  // namespace nimbulon

@@ -1,0 +1,127 @@
+#include "core/framework/keyed_map.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <list>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace nimbulon {
+namespace {
+
+struct Rec {
+  explicit Rec(int v) : value(v) {}
+  int value;
+};
+
+std::vector<std::string> Keys(const CKeyedMap<Rec>& map) {
+  std::vector<std::string> keys;
+  for (auto item : map) keys.push_back(item.key);
+  return keys;
+}
+
+TEST(KeyedMapHash, KnownKeysFallInTheirBuckets) {
+  struct Case {
+    const char* key;
+    int hash;  // -1 when only the bucket is known
+    unsigned bucket;
+  };
+  const Case cases[] = {
+      {"KSEA", 35492, 13}, {"KJFK", 25734, 13}, {"EGLL", 3652, 14}, {"LFPG", 57641, 11},
+      {"KBFI", 17020, 3},  {"KPDX", -1, 0},     {"KLAX", -1, 16},   {"", 0, 0},
+  };
+  for (const auto& c : cases) {
+    if (c.hash >= 0) {
+      EXPECT_EQ(HashKey(c.key), c.hash) << c.key;
+    }
+    EXPECT_EQ(BucketOf(c.key), c.bucket) << c.key;
+  }
+}
+
+TEST(KeyedMapHash, HighBytesCountAsNegative) {
+  // 0xB0 is -80 as a signed byte: 0 * 33 - 80 wraps to 65456.
+  EXPECT_EQ(HashKey("\xB0"), 65456);
+  EXPECT_EQ(HashKey("A\xB0"), static_cast<std::uint16_t>(65 * 33 - 80));
+}
+
+TEST(KeyedMap, IteratesBucketsInOrderNewestFirstWithinABucket) {
+  CKeyedMap<Rec> map;
+  map.SetAt("KPDX", std::make_unique<Rec>(1));
+  map.SetAt("KSEA", std::make_unique<Rec>(2));
+  map.SetAt("KJFK", std::make_unique<Rec>(3));
+  map.SetAt("KLAX", std::make_unique<Rec>(4));
+  EXPECT_EQ(Keys(map), (std::vector<std::string>{"KPDX", "KJFK", "KSEA", "KLAX"}));
+
+  CKeyedMap<Rec> other;
+  for (const char* k : {"KSEA", "KJFK", "EGLL", "LFPG", "KBFI"}) other.SetAt(k, std::make_unique<Rec>(0));
+  EXPECT_EQ(Keys(other), (std::vector<std::string>{"KBFI", "LFPG", "KJFK", "KSEA", "EGLL"}));
+}
+
+TEST(KeyedMap, ReplacingKeepsThePlaceAndHandsBackTheOldRecord) {
+  CKeyedMap<Rec> map;
+  map.SetAt("KSEA", std::make_unique<Rec>(1));
+  map.SetAt("KJFK", std::make_unique<Rec>(2));
+  auto old = map.SetAt("KSEA", std::make_unique<Rec>(3));
+  ASSERT_NE(old, nullptr);
+  EXPECT_EQ(old->value, 1);
+  EXPECT_EQ(Keys(map), (std::vector<std::string>{"KJFK", "KSEA"}));
+  EXPECT_EQ(map.Lookup("KSEA")->value, 3);
+  EXPECT_EQ(map.GetCount(), 2u);
+}
+
+TEST(KeyedMap, KeysAreExactAndCaseSensitive) {
+  CKeyedMap<Rec> map;
+  map.SetAt("KSEA", std::make_unique<Rec>(1));
+  EXPECT_EQ(map.Lookup("ksea"), nullptr);
+  EXPECT_EQ(map.Lookup("KSEA "), nullptr);
+  EXPECT_NE(map.Lookup("KSEA"), nullptr);
+  map.SetAt("", std::make_unique<Rec>(2));
+  EXPECT_EQ(map.Lookup("")->value, 2);
+}
+
+TEST(KeyedMap, RemovingUnlinksOnlyThatEntry) {
+  CKeyedMap<Rec> map;
+  for (const char* k : {"KSEA", "KJFK", "KPDX", "KLAX", "EGLL"}) map.SetAt(k, std::make_unique<Rec>(0));
+  // KJFK is at the front of bucket 13, KSEA behind it.
+  EXPECT_TRUE(map.RemoveKey("KJFK"));
+  EXPECT_FALSE(map.RemoveKey("KJFK"));
+  EXPECT_EQ(Keys(map), (std::vector<std::string>{"KPDX", "KSEA", "EGLL", "KLAX"}));
+  auto taken = map.Take("KSEA");
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(Keys(map), (std::vector<std::string>{"KPDX", "EGLL", "KLAX"}));
+  map.SetAt("KSEA", std::make_unique<Rec>(0));
+  EXPECT_EQ(Keys(map), (std::vector<std::string>{"KPDX", "KSEA", "EGLL", "KLAX"}));
+  map.RemoveAll();
+  EXPECT_TRUE(map.IsEmpty());
+  EXPECT_EQ(map.begin(), map.end());
+}
+
+// The order contract against a plain model of 17 chains, through a long
+// random mix of inserts, replacements and removals.
+TEST(KeyedMap, FollowsTheChainModelThroughRandomChanges) {
+  std::list<std::string> model[kMapBuckets];
+  CKeyedMap<Rec> map;
+  std::mt19937 rng(7);
+  for (int step = 0; step < 20000; ++step) {
+    const std::string key = "K" + std::to_string(rng() % 800);
+    auto& chain = model[BucketOf(key)];
+    const bool present = std::find(chain.begin(), chain.end(), key) != chain.end();
+    if (rng() % 3 == 0) {
+      EXPECT_EQ(map.RemoveKey(key), present);
+      chain.remove(key);
+    } else {
+      if (!present) chain.push_front(key);
+      map.SetAt(key, std::make_unique<Rec>(step));
+      EXPECT_EQ(map.Lookup(key)->value, step);
+    }
+  }
+  std::vector<std::string> expected;
+  for (const auto& chain : model) expected.insert(expected.end(), chain.begin(), chain.end());
+  EXPECT_EQ(Keys(map), expected);
+  EXPECT_EQ(map.GetCount(), expected.size());
+}
+
+}  // namespace
+}  // namespace nimbulon

@@ -1,0 +1,150 @@
+#pragma once
+// A scripted stand-in for the platform: it records every message, progress
+// value and program start, and answers questions and file dialogs from
+// queues the test fills beforehand. An unanswered question is recorded and
+// answered with Cancel (or No), which a test can check with Unanswered().
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/framework/platform.h"
+
+namespace nimbulon::testing {
+
+struct RecordedMessage {
+  std::string text;
+  MsgIcon icon;
+  MsgButtons buttons;
+};
+
+struct SearchAnswer {
+  bool ok;
+  std::string find;
+  int where;
+};
+
+struct StartedProgram {
+  std::string program;
+  std::vector<std::string> arguments;
+  std::string workingDirectory;
+};
+
+class CFakePlatform : public CPlatformServices {
+ public:
+  // Scripted answers, taken in order.
+  std::deque<MsgAnswer> answers;
+  std::deque<std::optional<std::string>> openChoices;
+  std::deque<std::optional<std::string>> saveChoices;
+  std::deque<SearchAnswer> searchAnswers;
+  std::map<std::string, std::optional<std::string>> componentVersions;  // path -> version
+  bool startSucceeds = true;
+  std::string programDirectory = "./";
+
+  // What happened.
+  std::vector<RecordedMessage> messages;
+  std::vector<std::string> openFilters;
+  std::vector<std::pair<std::string, std::string>> saveRequests;  // filter, suggested
+  std::vector<int> progress;
+  std::vector<StartedProgram> started;
+  int waitCursorDepth = 0;
+  int waitCursorBegins = 0;
+  int unanswered = 0;
+  std::map<std::pair<std::string, std::string>, std::string> settings;
+
+  MsgAnswer MessageBox(const std::string& text, MsgIcon icon, MsgButtons buttons) override {
+    messages.push_back({text, icon, buttons});
+    if (buttons == MsgButtons::ok) return MsgAnswer::ok;
+    if (answers.empty()) {
+      ++unanswered;
+      return buttons == MsgButtons::yesNo ? MsgAnswer::no : MsgAnswer::cancel;
+    }
+    MsgAnswer a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+
+  std::optional<std::string> ChooseFileToOpen(const std::string& filter) override {
+    openFilters.push_back(filter);
+    if (openChoices.empty()) {
+      ++unanswered;
+      return std::nullopt;
+    }
+    auto c = openChoices.front();
+    openChoices.pop_front();
+    return c;
+  }
+
+  std::optional<std::string> ChooseFileToSave(const std::string& filter, const std::string& suggested) override {
+    saveRequests.emplace_back(filter, suggested);
+    if (saveChoices.empty()) {
+      ++unanswered;
+      return std::nullopt;
+    }
+    auto c = saveChoices.front();
+    saveChoices.pop_front();
+    return c;
+  }
+
+  std::string GetProfileString(const std::string& section, const std::string& key,
+                               const std::string& defaultValue) override {
+    auto it = settings.find({section, key});
+    return it == settings.end() ? defaultValue : it->second;
+  }
+  void WriteProfileString(const std::string& section, const std::string& key, const std::string& value) override {
+    settings[{section, key}] = value;
+  }
+  int GetProfileInt(const std::string& section, const std::string& key, int defaultValue) override {
+    auto it = settings.find({section, key});
+    if (it == settings.end()) return defaultValue;
+    try {
+      return std::stoi(it->second);
+    } catch (...) {
+      return 0;
+    }
+  }
+  void WriteProfileInt(const std::string& section, const std::string& key, int value) override {
+    settings[{section, key}] = std::to_string(value);
+  }
+
+  void SetProgress(int percent) override { progress.push_back(percent); }
+  void BeginWaitCursor() override {
+    ++waitCursorDepth;
+    ++waitCursorBegins;
+  }
+  void EndWaitCursor() override { --waitCursorDepth; }
+
+  std::string ProgramDirectory() override { return programDirectory; }
+
+  std::optional<std::string> LoadComponentVersion(const std::string& path) override {
+    auto it = componentVersions.find(path);
+    return it == componentVersions.end() ? std::nullopt : it->second;
+  }
+
+  bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                    const std::string& workingDirectory) override {
+    started.push_back({program, arguments, workingDirectory});
+    return startSucceeds;
+  }
+
+  bool RunSearchDialog(const std::function<void(const std::string&, int)>& onOk) override {
+    if (searchAnswers.empty()) {
+      ++unanswered;
+      return false;
+    }
+    SearchAnswer a = searchAnswers.front();
+    searchAnswers.pop_front();
+    if (!a.ok) return false;
+    onOk(a.find, a.where);
+    return true;
+  }
+
+  // Messages since the last call, then forgets them.
+  std::vector<RecordedMessage> TakeMessages() { return std::exchange(messages, {}); }
+};
+
+}  // namespace nimbulon::testing
