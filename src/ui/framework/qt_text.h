@@ -1,0 +1,18 @@
+#pragma once
+// The one boundary between the core's Windows-1252 text and Qt's strings.
+// Paths are native strings on both sides and only change type.
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+namespace nimbulon {
+
+QString ToQString(std::string_view cp1252);
+std::string FromQString(const QString& text);
+
+QString PathToQString(const std::string& path);
+std::string PathFromQString(const QString& path);
+
+}  // namespace nimbulon
