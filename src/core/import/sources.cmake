@@ -1,1 +1,4 @@
-target_sources(nimbulon_core PRIVATE)
+target_sources(nimbulon_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/awx_import.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/report_decoder.cpp
+)

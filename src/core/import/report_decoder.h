@@ -1,0 +1,37 @@
+#pragma once
+// The surface report decoder: one line of an AWX file (a METAR or SPECI
+// observation written as blank-separated groups) into a CSAData record.
+//
+// It is keyword-driven and tolerant: each item takes the first word that
+// has its shape and falls back to a default when none has. Only a missing
+// word list, a malformed station word, a cloud layer above 60000 feet or a
+// missing temperature group rejects a line.
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/weather/weather_data.h"
+
+namespace nimbulon {
+
+// The longest report text a record keeps: the most a file string can hold.
+inline constexpr std::size_t kMaxReportText = 65535;
+
+// Decodes one line, with or without its line end (LF or CR LF). Always sets
+// m_strReport (the line without its line end) and m_lThunder; true when the
+// line is a report. On false the record may be partly filled.
+bool DecodeReportLine(std::string_view line, CSAData& record);
+
+// The words of a line: runs of blanks or tabs separate them, leading and
+// trailing ones give no word, and the line end is not part of the last word.
+std::vector<std::string> SplitWords(std::string_view line);
+
+// Fills station, sky, temperature, dew point, visibility, wind and
+// altimeter from the words; true when accepted.
+bool DecodeWords(std::span<const std::string_view> words, CSAData& record);
+bool DecodeWords(const std::vector<std::string>& words, CSAData& record);
+
+}  // namespace nimbulon

@@ -1,0 +1,105 @@
+#include "core/import/awx_import.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/framework/file_io.h"
+#include "core/import/report_decoder.h"
+#include "support/fake_platform.h"
+#include "support/test_files.h"
+
+namespace nimbulon {
+namespace {
+
+using testing::CFakePlatform;
+using testing::CTempDir;
+
+const char kKsfo1[] = "METAR KSFO 121756Z 27015G25KT 10SM FEW008 BKN250 18/12 A2992 RMK AO2";
+const char kKsfo2[] = "METAR KSFO 121856Z 28012KT 10SM SCT010 17/11 A2990 RMK AO2";
+
+class AwxImport : public ::testing::Test {
+ protected:
+  // Imports the file into the table; the counts of this import.
+  ImportCounts Import(const std::string& path, bool expectComplete = true) {
+    CTextLineReader reader;
+    EXPECT_EQ(reader.Open(path), FileError::none) << path;
+    ImportCounts counts;
+    EXPECT_EQ(ImportAwxLines(reader, reports, counts, platform), expectComplete);
+    return counts;
+  }
+
+  CTempDir dir;
+  CFakePlatform platform;
+  CKeyedMap<CSAData> reports;
+};
+
+void ExpectCounts(const ImportCounts& c, int newLocations, int duplicates, int unknown) {
+  EXPECT_EQ(c.newLocations, newLocations);
+  EXPECT_EQ(c.duplicateLocations, duplicates);
+  EXPECT_EQ(c.unknownFormat, unknown);
+}
+
+TEST_F(AwxImport, LaterReportOfAStationReplacesTheEarlier) {
+  const std::string path = dir.Write("two.awx", std::string("AVIATION WEATHER\r\n") + kKsfo1 + "\r\n" + kKsfo2 + "\r\n");
+  ExpectCounts(Import(path), 1, 1, 1);
+  ASSERT_EQ(reports.GetCount(), 1u);
+  EXPECT_EQ(reports.Lookup("KSFO")->m_strReport, kKsfo2);
+  EXPECT_EQ(reports.Lookup("KSFO")->m_lTemperature, 62);
+
+  // Again into the same table: every report is a duplicate now.
+  ExpectCounts(Import(path), 0, 2, 1);
+  EXPECT_EQ(reports.GetCount(), 1u);
+}
+
+TEST_F(AwxImport, EmptyFileCountsNothingAndTurnsProgressOff) {
+  ExpectCounts(Import(dir.Write("empty.awx", "")), 0, 0, 0);
+  EXPECT_TRUE(reports.IsEmpty());
+  EXPECT_EQ(platform.progress, std::vector<int>{0});
+}
+
+TEST_F(AwxImport, ProgressIsShownOnlyWhenItChanges) {
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text += std::string(kKsfo1) + "\n";
+  Import(dir.Write("many.awx", text));
+  const std::vector<int>& p = platform.progress;
+  ASSERT_GE(p.size(), 3u);
+  EXPECT_EQ(p.back(), 0);
+  EXPECT_EQ(p[p.size() - 2], 100);
+  EXPECT_GT(p.front(), 0);
+  for (std::size_t i = 1; i + 1 < p.size(); ++i) EXPECT_GT(p[i], p[i - 1]) << i;
+}
+
+TEST_F(AwxImport, LinesAreReadWholeWhateverTheirLength) {
+  // The groups past the first few hundred characters still count, and the
+  // line is one report, not several pieces.
+  const std::string longLine = "METAR KSFO 121756Z 27015KT 10SM RMK " + std::string(100000, 'X') + " 18/12 A3001";
+  const std::string path =
+      dir.Write("long.awx", std::string(kKsfo2) + "\n" + longLine + "\r\nMETAR KOAK 121756Z 15/10 A3003");
+  ExpectCounts(Import(path), 2, 1, 0);
+  const CSAData* ksfo = reports.Lookup("KSFO");
+  ASSERT_NE(ksfo, nullptr);
+  EXPECT_DOUBLE_EQ(ksfo->m_dAltimeter, 30.01);
+  EXPECT_EQ(ksfo->m_strReport, longLine.substr(0, kMaxReportText));
+  // The last line has no line end and keeps its last character.
+  EXPECT_EQ(reports.Lookup("KOAK")->m_strReport, "METAR KOAK 121756Z 15/10 A3003");
+  EXPECT_DOUBLE_EQ(reports.Lookup("KOAK")->m_dAltimeter, 30.03);
+}
+
+TEST_F(AwxImport, ShippedSampleFile) {
+  ExpectCounts(Import(std::string(NIMBULON_SAMPLES) + "/eastern-us.awx"), 44, 23, 22);
+  // KILM's last line has no temperature group: its report before it stays.
+  ASSERT_NE(reports.Lookup("KILM"), nullptr);
+  EXPECT_EQ(reports.Lookup("KILM")->m_strReport.substr(0, 24), "SPECI KILM 140509Z AUTO ");
+}
+
+TEST_F(AwxImport, ReadErrorEndsTheImportCleanly) {
+  // Reading the process's own memory from address 0 fails at once.
+  if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc";
+  ExpectCounts(Import("/proc/self/mem", false), 0, 0, 0);
+  EXPECT_EQ(platform.progress, std::vector<int>{0});
+}
+
+}  // namespace
+}  // namespace nimbulon
