@@ -1,1 +1,4 @@
-target_sources(nimbulon_core PRIVATE)
+target_sources(nimbulon_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/settings_table.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_placement.cpp
+)

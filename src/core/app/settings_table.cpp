@@ -1,0 +1,46 @@
+#include "core/app/settings_table.h"
+
+#include <cstdlib>
+
+#include "core/framework/platform.h"
+
+namespace nimbulon {
+namespace {
+
+using namespace settings;
+
+constexpr SettingKey kAll[] = {
+    kPilotName,        kFsVersion,         kAdventureCompilerDir, kMinLat,        kMaxLat,
+    kMinLon,           kMaxLon,            kMainFramePosition,    kFramePosition, kDepartureTransition,
+    kDepartureWidth,   kArrivalTransition, kArrivalWidth,         kRecentFile[0], kRecentFile[1],
+    kRecentFile[2],    kRecentFile[3],     kPreviewPages,
+};
+
+}  // namespace
+
+std::span<const SettingKey> AllSettings() { return kAll; }
+
+const SettingKey* FindSetting(const std::string& section, const std::string& key) {
+  for (const SettingKey& k : kAll) {
+    if (section == k.section && key == k.key) return &k;
+  }
+  return nullptr;
+}
+
+std::string ReadSetting(CPlatformServices& platform, const SettingKey& key) {
+  return platform.GetProfileString(key.section, key.key, key.defaultValue);
+}
+
+int ReadSettingInt(CPlatformServices& platform, const SettingKey& key) {
+  return platform.GetProfileInt(key.section, key.key, std::atoi(key.defaultValue));
+}
+
+void WriteSetting(CPlatformServices& platform, const SettingKey& key, const std::string& value) {
+  platform.WriteProfileString(key.section, key.key, value);
+}
+
+void WriteSettingInt(CPlatformServices& platform, const SettingKey& key, int value) {
+  platform.WriteProfileInt(key.section, key.key, value);
+}
+
+}  // namespace nimbulon

@@ -1,0 +1,73 @@
+#pragma once
+// Every key of the settings file, with its section and the default used
+// when the key is absent. Readers take keys from here instead of spelling
+// section, key or default again.
+
+#include <span>
+#include <string>
+
+namespace nimbulon {
+
+class CPlatformServices;
+
+enum class SettingType { string, integer, placement };
+
+struct SettingKey {
+  const char* section;
+  const char* key;
+  SettingType type;
+  const char* defaultValue;  // as the file would hold it
+};
+
+namespace settings {
+
+inline constexpr const char* kPreferences = "Preferences";
+inline constexpr const char* kStationArea = "StationArea";
+inline constexpr const char* kRecentFileList = "Recent File List";
+inline constexpr const char* kSettings = "Settings";
+
+inline constexpr SettingKey kPilotName{kPreferences, "Pilot Name", SettingType::string, "Skyler Dawnfield"};
+// The Options dialog offers 2 when the key is absent; the STN writer
+// assumes 0 (kFsVersionWriterDefault).
+inline constexpr SettingKey kFsVersion{kPreferences, "FS Version", SettingType::integer, "2"};
+inline constexpr int kFsVersionWriterDefault = 0;
+// The Options dialog and the adventure writer spell the default
+// differently; both are kept as they are.
+inline constexpr SettingKey kAdventureCompilerDir{kPreferences, "Adventure Compiler Dir", SettingType::string,
+                                                  "c:\\FltSim5\\adv"};
+inline constexpr const char* kAdventureCompilerDirWriterDefault = "C:\\FltSim5\\Adv";
+inline constexpr SettingKey kMinLat{kStationArea, "min lat", SettingType::integer, "2000"};
+inline constexpr SettingKey kMaxLat{kStationArea, "max lat", SettingType::integer, "3000"};
+inline constexpr SettingKey kMinLon{kStationArea, "min lon", SettingType::integer, "-5500"};
+inline constexpr SettingKey kMaxLon{kStationArea, "max lon", SettingType::integer, "-4500"};
+inline constexpr SettingKey kMainFramePosition{kPreferences, "Main Frame position", SettingType::placement,
+                                               "22 0 1 -1 -1 -4 -4 71 18 734 486"};
+inline constexpr SettingKey kFramePosition{kPreferences, "Frame position", SettingType::placement,
+                                           "22 0 1 -1 -1 -4 -23 57 52 626 373"};
+inline constexpr SettingKey kDepartureTransition{kPreferences, "Departure Transition", SettingType::string, "20"};
+inline constexpr SettingKey kDepartureWidth{kPreferences, "Departure Width", SettingType::string, "80"};
+inline constexpr SettingKey kArrivalTransition{kPreferences, "Arrival Transition", SettingType::string, "40"};
+inline constexpr SettingKey kArrivalWidth{kPreferences, "Arrival Width", SettingType::string, "80"};
+inline constexpr SettingKey kRecentFile[4] = {
+    {kRecentFileList, "File1", SettingType::string, ""},
+    {kRecentFileList, "File2", SettingType::string, ""},
+    {kRecentFileList, "File3", SettingType::string, ""},
+    {kRecentFileList, "File4", SettingType::string, ""},
+};
+inline constexpr int kRecentFileCount = 4;
+inline constexpr SettingKey kPreviewPages{kSettings, "PreviewPages", SettingType::integer, "0"};
+
+}  // namespace settings
+
+// Every key above, in the order of the settings table.
+std::span<const SettingKey> AllSettings();
+// The key of this section and name, or nullptr when the program has none.
+const SettingKey* FindSetting(const std::string& section, const std::string& key);
+
+// Reads a key through the platform with its own default.
+std::string ReadSetting(CPlatformServices& platform, const SettingKey& key);
+int ReadSettingInt(CPlatformServices& platform, const SettingKey& key);
+void WriteSetting(CPlatformServices& platform, const SettingKey& key, const std::string& value);
+void WriteSettingInt(CPlatformServices& platform, const SettingKey& key, int value);
+
+}  // namespace nimbulon

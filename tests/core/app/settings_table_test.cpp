@@ -1,0 +1,69 @@
+#include "core/app/settings_table.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+
+#include "support/fake_platform.h"
+
+namespace nimbulon {
+namespace {
+
+TEST(SettingsTable, HoldsEveryKeyOnceWithItsDefault) {
+  struct Expected {
+    const char* section;
+    const char* key;
+    const char* value;
+  };
+  const Expected expected[] = {
+      {"Preferences", "Pilot Name", "Skyler Dawnfield"},
+      {"Preferences", "FS Version", "2"},
+      {"Preferences", "Adventure Compiler Dir", "c:\\FltSim5\\adv"},
+      {"StationArea", "min lat", "2000"},
+      {"StationArea", "max lat", "3000"},
+      {"StationArea", "min lon", "-5500"},
+      {"StationArea", "max lon", "-4500"},
+      {"Preferences", "Main Frame position", "22 0 1 -1 -1 -4 -4 71 18 734 486"},
+      {"Preferences", "Frame position", "22 0 1 -1 -1 -4 -23 57 52 626 373"},
+      {"Preferences", "Departure Transition", "20"},
+      {"Preferences", "Departure Width", "80"},
+      {"Preferences", "Arrival Transition", "40"},
+      {"Preferences", "Arrival Width", "80"},
+      {"Recent File List", "File1", ""},
+      {"Recent File List", "File2", ""},
+      {"Recent File List", "File3", ""},
+      {"Recent File List", "File4", ""},
+      {"Settings", "PreviewPages", "0"},
+  };
+  ASSERT_EQ(AllSettings().size(), std::size(expected));
+  std::set<std::pair<std::string, std::string>> seen;
+  for (const auto& e : expected) {
+    const SettingKey* key = FindSetting(e.section, e.key);
+    ASSERT_NE(key, nullptr) << e.section << '/' << e.key;
+    EXPECT_STREQ(key->defaultValue, e.value) << e.key;
+    EXPECT_TRUE(seen.insert({e.section, e.key}).second) << e.key;
+  }
+  // Keys are exact: the file's names are case-sensitive in this table.
+  EXPECT_EQ(FindSetting("Preferences", "main frame position"), nullptr);
+  EXPECT_EQ(FindSetting("Preferences", "Nothing"), nullptr);
+  EXPECT_EQ(settings::kFsVersionWriterDefault, 0);
+  EXPECT_STREQ(settings::kAdventureCompilerDirWriterDefault, "C:\\FltSim5\\Adv");
+}
+
+TEST(SettingsTable, ReadsThroughThePlatformWithTheKeysDefault) {
+  testing::CFakePlatform platform;
+  EXPECT_EQ(ReadSetting(platform, settings::kPilotName), "Skyler Dawnfield");
+  EXPECT_EQ(ReadSettingInt(platform, settings::kMinLon), -5500);
+  EXPECT_EQ(ReadSettingInt(platform, settings::kFsVersion), 2);
+
+  WriteSetting(platform, settings::kRecentFile[2], "/tmp/a.wx");
+  WriteSettingInt(platform, settings::kMaxLat, 3100);
+  EXPECT_EQ((platform.settings[{"Recent File List", "File3"}]), "/tmp/a.wx");
+  EXPECT_EQ(ReadSetting(platform, settings::kRecentFile[2]), "/tmp/a.wx");
+  EXPECT_EQ(ReadSettingInt(platform, settings::kMaxLat), 3100);
+}
+
+}  // namespace
+}  // namespace nimbulon
