@@ -5,6 +5,9 @@
 #include <string>
 
 #include "core/framework/keyed_map.h"
+#include "core/framework/platform.h"
+#include "core/resources/string_ids.h"
+#include "core/resources/string_table.h"
 #include "core/stations/station_data.h"
 
 namespace nimbulon {
@@ -22,5 +25,51 @@ enum : int { kSearchInId = 0, kSearchInName = 1 };
 template <class T>
 T* SearchTable(const CKeyedMap<T>& table, const CKeyedMap<CStationData>& stations, const std::string& find,
                int where, CPlatformServices& platform);
+
+// Windows-1252 upper case: a-z, the accented small letters 0xE0-0xFE
+// (0xF7 is the division sign) and the four small letters of 0x9A-0xFF that
+// have their capitals elsewhere.
+inline char UpperAnsi(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  if ((b >= 'a' && b <= 'z') || (b >= 0xE0 && b <= 0xFE && b != 0xF7)) return static_cast<char>(b - 0x20);
+  switch (b) {
+    case 0x9A:
+    case 0x9C:
+    case 0x9E:
+      return static_cast<char>(b - 0x10);
+    case 0xFF:
+      return static_cast<char>(0x9F);
+    default:
+      return c;
+  }
+}
+
+inline std::string UpperAnsi(std::string text) {
+  for (char& c : text) c = UpperAnsi(c);
+  return text;
+}
+
+template <class T>
+T* SearchTable(const CKeyedMap<T>& table, const CKeyedMap<CStationData>& stations, const std::string& find,
+               int where, CPlatformServices& platform) {
+  T* found = nullptr;
+  if (where == kSearchInId) {
+    found = table.Lookup(find);
+  } else if (where == kSearchInName) {
+    // A station that matches but has no entry in the caller's table does
+    // not end the search: a later matching station may have one.
+    for (auto item : stations) {
+      if (UpperAnsi(item.value->m_strName).find(find) == std::string::npos) continue;
+      found = table.Lookup(item.key);
+      if (found != nullptr) break;
+    }
+  } else {
+    return nullptr;
+  }
+  if (found == nullptr) {
+    platform.MessageBox(LoadResourceString(IDS_NO_SUCH_LOCATION), MsgIcon::exclamation, MsgButtons::ok);
+  }
+  return found;
+}
 
 }  // namespace nimbulon

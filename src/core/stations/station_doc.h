@@ -14,6 +14,7 @@
 namespace nimbulon {
 
 class CNimbxDoc;
+class CSAData;
 
 // Hints the station database sends to its windows.
 enum : int {
@@ -49,17 +50,30 @@ class CStationDoc : public CDocument {
   std::int16_t DeleteCurrentStation();
   std::int16_t DeleteAllStations();
   std::int16_t CancelEdit();
+  // Hint 0 for the Options command: the listed area may have changed. Ends
+  // add or edit mode, since the form then shows the current station again.
+  void SendAreaChanged();
 
   // Great-circle distance in whole minutes of arc (nautical miles).
   static std::int32_t StationDistance(double longitude, double latitude, const CStationData& station);
   // The nearest station that has a report in the weather set.
   bool FindNearestStation(double longitude, double latitude, std::string& id, const CNimbxDoc& weather) const;
+  // The same over any table of reports keyed by station ID.
+  bool FindNearestStation(double longitude, double latitude, std::string& id,
+                          const CKeyedMap<CSAData>& reports) const;
 
   // The WinPlanner import command: file dialog, import, summary.
   void ImportWinPlanner();
   // Imports one file without dialogs or messages; false when it cannot be
-  // opened. Used by the command and by the command-line tool.
+  // opened, or when a read error stopped it (the stations read before it
+  // are kept). Used by the command and by the command-line tool.
   bool ImportWinPlannerFile(const std::string& path, ImportCounts& counts);
+
+  // Start-up: opens the database file, or after a failure (already shown by
+  // the open) leaves an empty database under the same path, so that a later
+  // save creates the file. Either way the title becomes "Weather Stations
+  // Database". True when the file was read.
+  bool OpenOrCreate(const std::string& path);
 
   // CDocument
   void Serialize(CArchive& ar) override;
@@ -74,6 +88,17 @@ class CStationDoc : public CDocument {
   CStationData* m_pCurrent = nullptr;
   std::string m_strImportPath;
   std::unique_ptr<CStationTable> m_pStations;
+
+ private:
+  enum class ImportRead { notOpened, complete, readError };
+  ImportRead ReadImportFile(const std::string& path, ImportCounts& counts, bool showProgress);
+  // After an import: modified, no current station, list and form rebuilt.
+  void FinishImport();
+  // Stations were added or removed: modified, list rebuilt, form shown.
+  void ListChanged();
+  // Sends a hint that makes the form show the current station; add or edit
+  // mode ends with it.
+  void EndEditAndUpdate(int hint);
 };
 
 }  // namespace nimbulon

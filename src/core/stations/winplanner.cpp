@@ -1,0 +1,157 @@
+// The WinPlanner text import: one location per line, comma-separated,
+// coordinates in the compact form.
+
+#include "core/stations/winplanner.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "core/framework/file_io.h"
+#include "core/framework/platform.h"
+#include "core/resources/string_ids.h"
+#include "core/resources/string_table.h"
+#include "core/stations/station_data.h"
+#include "core/stations/station_doc.h"
+
+namespace nimbulon {
+namespace {
+
+constexpr std::size_t kMaxIdLength = 6;
+constexpr std::size_t kCompactLength = 8;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// Leading blanks and tabs, a sign, digits up to the first other character;
+// no digits read as 0. Saturates instead of wrapping, so an absurd number
+// never turns into a valid one.
+long long ReadInteger(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  long long value = 0;
+  constexpr long long kCap = 1LL << 40;
+  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+    if (value < kCap) value = value * 10 + (s[i] - '0');
+  }
+  return negative ? -value : value;
+}
+
+// N0472697 -> N047 26.97, the text box form of the same coordinate.
+double ReadCompact(const std::string& field, CoordKind kind) {
+  const std::string text = field.substr(0, 4) + " " + field.substr(4, 2) + "." + field.substr(6, 2);
+  return CStationData::ParseCoordinate(text, kind);
+}
+
+}  // namespace
+
+std::vector<std::string> SplitFields(std::string_view line) {
+  std::vector<std::string> fields;
+  const std::size_t first = line.find(',');
+  if (first == std::string_view::npos || first == 0) return fields;
+  for (;;) {
+    const std::size_t comma = line.find(',');
+    fields.emplace_back(Trim(line.substr(0, comma)));
+    if (comma == std::string_view::npos) break;
+    line.remove_prefix(comma + 1);
+  }
+  return fields;
+}
+
+bool ReadFields(const std::vector<std::string>& fields, CStationData& record) {
+  if (fields.size() < 6) return false;
+  // A line without an identifier cannot be stored as a location.
+  if (fields[0].empty() || fields[0].size() > kMaxIdLength) return false;
+  record.m_strID = fields[0];
+  const long long type = ReadInteger(fields[1]);
+  if (type < 0 || type >= kStationTypeCount) return false;
+  record.m_lType = static_cast<std::int32_t>(type);
+  record.m_strName = fields[3];
+  if (fields[4].size() < kCompactLength) return false;
+  record.m_dLatitude = ReadCompact(fields[4], CoordKind::latitude);
+  if (fields[5].size() < kCompactLength) return false;
+  record.m_dLongitude = ReadCompact(fields[5], CoordKind::longitude);
+  record.m_lAltitude = 0;
+  if (fields.size() >= 8) {
+    const long long altitude = std::clamp<long long>(ReadInteger(fields[7]), std::numeric_limits<std::int32_t>::min(),
+                                                     std::numeric_limits<std::int32_t>::max());
+    record.m_lAltitude = static_cast<std::int32_t>(altitude);
+  }
+  return true;
+}
+
+bool CStationData::ReadWinPlannerLine(const std::string& line) { return ReadFields(SplitFields(line), *this); }
+
+CStationDoc::ImportRead CStationDoc::ReadImportFile(const std::string& path, ImportCounts& counts,
+                                                    bool showProgress) {
+  CTextLineReader reader;
+  if (reader.Open(path) != FileError::none) return ImportRead::notOpened;
+  m_strImportPath = path;
+  // Records are replaced below; nothing may point at them meanwhile.
+  m_pCurrent = nullptr;
+  const std::uint64_t total = reader.Size();
+  int shown = 0;
+  std::string line;
+  while (reader.ReadLine(line)) {
+    if (showProgress && total > 0) {
+      const int percent = static_cast<int>(std::min<std::uint64_t>(reader.Position() * 100 / total, 100));
+      if (percent != shown) {
+        Platform().SetProgress(percent);
+        shown = percent;
+      }
+    }
+    auto record = std::make_unique<CStationData>();
+    if (!record->ReadWinPlannerLine(line)) {
+      ++counts.unknownFormat;
+      continue;
+    }
+    const std::string id = record->m_strID;
+    if (m_pStations->SetAt(id, std::move(record)) != nullptr) {
+      ++counts.duplicateLocations;
+    } else {
+      ++counts.newLocations;
+    }
+  }
+  if (showProgress) Platform().SetProgress(0);
+  return reader.Failed() ? ImportRead::readError : ImportRead::complete;
+}
+
+void CStationDoc::FinishImport() {
+  m_pCurrent = nullptr;
+  ListChanged();
+}
+
+bool CStationDoc::ImportWinPlannerFile(const std::string& path, ImportCounts& counts) {
+  const ImportRead read = ReadImportFile(path, counts, false);
+  if (read == ImportRead::notOpened) return false;
+  FinishImport();
+  return read == ImportRead::complete;
+}
+
+void CStationDoc::ImportWinPlanner() {
+  const char* filter = FindResourceString(IDS_FILTER_WINPLANNER);
+  if (filter == nullptr) return;
+  const std::optional<std::string> path = Platform().ChooseFileToOpen(filter);
+  if (!path || path->empty()) return;
+  ImportCounts counts;
+  Platform().BeginWaitCursor();
+  const ImportRead read = ReadImportFile(*path, counts, true);
+  Platform().EndWaitCursor();
+  if (read == ImportRead::notOpened) return;
+  if (read == ImportRead::complete) {
+    Platform().MessageBox(FormatImportSummary(*path, counts), MsgIcon::information, MsgButtons::ok);
+  } else {
+    // The stations read before the error stay, and so must be saved.
+    Platform().MessageBox(FileErrorMessage(FileError::ioError, *path, false), MsgIcon::exclamation, MsgButtons::ok);
+  }
+  FinishImport();
+}
+
+}  // namespace nimbulon
