@@ -1,5 +1,6 @@
 #include "core/stations/station_data.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -74,9 +75,9 @@ double LeadingNumber(std::string_view s) {
 }  // namespace
 
 std::string CStationData::FormatCoordinate(bool longitude, double minutes) {
+  if (std::isnan(minutes)) minutes = 0.0;
   const char letter = longitude ? (minutes >= 0 ? 'E' : 'W') : (minutes >= 0 ? 'N' : 'S');
-  double a = std::fabs(minutes);
-  if (!(a < 1e15)) a = std::isnan(a) ? 0.0 : 1e15;  // keeps the integer arithmetic in range
+  const double a = std::min(std::fabs(minutes), 1e15);  // keeps the integer arithmetic in range
   // Rounding to hundredths before the split carries 59.995 minutes into the
   // next degree instead of printing 60.00.
   const long long hundredths = std::llround(a * 100.0);
@@ -152,7 +153,11 @@ std::int16_t CStationData::ToDecimalDegrees(double minutes, double& degrees) {
     return 0;
   }
   const double d = std::trunc(minutes / 60.0);
-  const double h = std::trunc((minutes - 60.0 * d) * 100.0 / 60.0);
+  const double x = (minutes - 60.0 * d) * 100.0 / 60.0;
+  // A whole hundredth such as 59.4 minutes (99) comes out a hair below it
+  // (98.9999999999994); truncating that would lose a hundredth.
+  const double nearest = std::nearbyint(x);
+  const double h = std::fabs(x - nearest) < 1e-6 ? nearest : std::trunc(x);
   degrees = d + h / 100.0;
   return static_cast<std::int16_t>(h);
 }
