@@ -1,1 +1,3 @@
-target_sources(nimbulon_core PRIVATE)
+target_sources(nimbulon_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/random_weather.cpp
+)
