@@ -1,17 +1,501 @@
 #include "ui/app/main_frame.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QWhatsThis>
 
-#include "core/framework/cp1252.h"
+#include "core/app/settings_table.h"
+#include "core/framework/document.h"
+#include "core/resources/command_table.h"
 #include "core/resources/string_ids.h"
 #include "core/resources/string_table.h"
+#include "core/weather/nimbx_doc.h"
+#include "ui/app/artwork.h"
+#include "ui/app/nimbx_app.h"
+#include "ui/app/progress_wnd.h"
+#include "ui/app/qt_platform.h"
+#include "ui/framework/doc_frame.h"
+#include "ui/framework/qt_text.h"
+#include "ui/framework/window_placement_qt.h"
 
 namespace nimbulon {
 
-CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
-  setWindowTitle(QString::fromStdString(Cp1252ToUtf8(LoadResourceString(IDR_MAINFRAME))));
-  setCentralWidget(new QMdiArea(this));
-  resize(663, 468);
+namespace {
+
+// Commands of the application and the main window itself, enabled
+// whatever document is active.
+bool IsAlwaysEnabled(unsigned id) {
+  switch (id) {
+    case ID_APP_EXIT:
+    case ID_VIEW_TOOLBAR:
+    case ID_VIEW_STATUS_BAR:
+    case ID_APP_ABOUT:
+    case ID_HELP_INDEX:
+    case ID_HELP_USING:
+    case ID_HELP:
+    case ID_CONTEXT_HELP:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsEditCommand(unsigned id) {
+  return id == ID_EDIT_UNDO || id == ID_EDIT_CUT || id == ID_EDIT_COPY || id == ID_EDIT_PASTE;
+}
+
+bool IsRecentFileCommand(unsigned id) {
+  return id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + CRecentFileList::kSize;
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(CNimbxApp* app, QWidget* parent)
+    : QMainWindow(parent), m_pApp(app), m_placement(ParsePlacement(settings::kMainFramePosition.defaultValue)) {
+  setObjectName("mainFrame");
+  setWindowIcon(LoadIcon(IDR_MAINFRAME));
+  m_pMdiArea = new QMdiArea(this);
+  m_pMdiArea->setObjectName("mdiArea");
+  setCentralWidget(m_pMdiArea);
+  m_pStatusBar = new CProgressWnd(this);
+  setStatusBar(m_pStatusBar);
+  CreateActions();
+  CreateToolBar();
+  SetMenu(kMenuMain);
+  setAcceptDrops(true);
+  ApplyPlacement(*this, m_placement);
+
+  connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this] { OnSubWindowActivated(); });
+  connect(qApp, &QApplication::focusChanged, this, [this] { UpdateCommandUI(); });
+  // Keep buttons current while documents change under them, as an idle
+  // update would.
+  m_pIdleTimer = new QTimer(this);
+  m_pIdleTimer->setInterval(250);
+  connect(m_pIdleTimer, &QTimer::timeout, this, [this] { UpdateCommandUI(); });
+  m_pIdleTimer->start();
+  UpdateTitles();
+  UpdateCommandUI();
+}
+
+CMainFrame::~CMainFrame() {
+  if (!m_bPlacementSaved) SaveMainPlacement();
+}
+
+QAction* CMainFrame::Action(unsigned id) const {
+  auto it = m_actions.find(id);
+  return it == m_actions.end() ? nullptr : it->second;
+}
+
+void CMainFrame::CreateActions() {
+  for (const CommandInfo& info : Commands()) {
+    auto* action = new QAction(this);
+    action->setObjectName(QString("a%1").arg(info.id));
+    action->setData(info.id);
+    action->setText(ToQString(MenuText(info.id, kMenuWeather)));
+    const QString prompt = ToQString(CommandPrompt(info.id));
+    action->setStatusTip(prompt);
+    action->setWhatsThis(prompt);
+    if (info.toolTip[0] != '\0') action->setToolTip(info.toolTip);
+    QList<QKeySequence> keys;
+    for (const std::string& k : CommandKeys(info.id)) keys << QKeySequence(QString::fromStdString(k));
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setIconVisibleInMenu(false);
+    const unsigned id = info.id;
+    connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+    // Keys work whatever menu stands.
+    addAction(action);
+    m_actions[id] = action;
+  }
+  Action(ID_VIEW_TOOLBAR)->setCheckable(true);
+  Action(ID_VIEW_STATUS_BAR)->setCheckable(true);
+  // The recent files take the place of "Recent File", which stays as the
+  // disabled first entry while the list is empty.
+  m_recentActions.push_back(Action(ID_FILE_MRU_FILE1));
+  for (unsigned i = 1; i < CRecentFileList::kSize; ++i) {
+    auto* action = new QAction(this);
+    const unsigned id = ID_FILE_MRU_FILE1 + i;
+    action->setObjectName(QString("a%1").arg(id));
+    action->setData(id);
+    action->setStatusTip(ToQString(CommandPrompt(ID_FILE_MRU_FILE1)));
+    connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+    m_actions[id] = action;
+    m_recentActions.push_back(action);
+  }
+}
+
+void CMainFrame::CreateToolBar() {
+  m_pToolBar = addToolBar("Toolbar");
+  m_pToolBar->setObjectName("toolBar");
+  m_pToolBar->setMovable(false);
+  m_pToolBar->setIconSize(QSize(kToolbarImageWidth, kToolbarImageHeight));
+  int image = 0;
+  for (unsigned id : ToolbarLayout()) {
+    if (id == kSeparator) {
+      m_pToolBar->addSeparator();
+      continue;
+    }
+    QAction* action = Action(id);
+    action->setIcon(ToolbarIcon(image++));
+    m_pToolBar->addAction(action);
+  }
+  connect(m_pToolBar, &QToolBar::visibilityChanged, this, [this] { UpdateCommandUI(); });
+}
+
+void CMainFrame::SetMenu(unsigned menu) {
+  if (menu == m_nMenu) return;
+  m_nMenu = menu;
+  menuBar()->clear();
+  for (QMenu* m : m_menus) delete m;
+  m_menus.clear();
+  m_pFileMenu = nullptr;
+  // Texts that differ between the menus follow the menu shown.
+  for (auto& [id, action] : m_actions) {
+    if (!IsRecentFileCommand(id) && FindCommand(id) != nullptr) action->setText(ToQString(MenuText(id, menu)));
+  }
+  for (const MenuPopup& popup : MenuLayout(menu)) {
+    QMenu* m = menuBar()->addMenu(ToQString(popup.title));
+    m_menus.push_back(m);
+    connect(m, &QMenu::aboutToShow, this, [this] { UpdateCommandUI(); });
+    for (unsigned id : popup.items) {
+      if (id == kSeparator) {
+        m->addSeparator();
+      } else if (id == ID_FILE_MRU_FILE1) {
+        m_pFileMenu = m;
+        for (QAction* a : m_recentActions) m->addAction(a);
+      } else {
+        m->addAction(Action(id));
+      }
+    }
+  }
+  UpdateRecentFileMenu();
+}
+
+void CMainFrame::UpdateRecentFileMenu() {
+  const std::vector<std::string> none;
+  const std::vector<std::string>& paths = m_pApp != nullptr ? m_pApp->RecentFiles().Paths() : none;
+  for (int i = 0; i < int(m_recentActions.size()); ++i) {
+    QAction* a = m_recentActions[i];
+    if (i < int(paths.size())) {
+      a->setText(PathToQString(m_pApp->RecentFiles().MenuText(i)));
+      a->setVisible(true);
+    } else {
+      if (i == 0) a->setText(ToQString(MenuText(ID_FILE_MRU_FILE1, m_nMenu)));
+      a->setVisible(i == 0);
+    }
+  }
+  UpdateCommandUI();
+}
+
+CDocFrame* CMainFrame::ActiveFrame() const {
+  // The current window stays current while another application is active.
+  return qobject_cast<CDocFrame*>(m_pMdiArea->currentSubWindow());
+}
+
+CDocument* CMainFrame::ActiveDocument() const {
+  CDocFrame* frame = ActiveFrame();
+  return frame != nullptr ? frame->GetDocument() : nullptr;
+}
+
+std::vector<CDocFrame*> CMainFrame::DocFrames() const {
+  std::vector<CDocFrame*> frames;
+  for (QMdiSubWindow* w : m_pMdiArea->subWindowList(QMdiArea::CreationOrder)) {
+    if (auto* f = qobject_cast<CDocFrame*>(w)) frames.push_back(f);
+  }
+  return frames;
+}
+
+std::vector<CDocFrame*> CMainFrame::FramesOf(const CDocument* doc) const {
+  std::vector<CDocFrame*> frames;
+  for (CDocFrame* f : DocFrames()) {
+    if (doc != nullptr && f->GetDocument() == doc) frames.push_back(f);
+  }
+  return frames;
+}
+
+void CMainFrame::AddDocFrame(CDocFrame* frame) {
+  frame->setAttribute(Qt::WA_DeleteOnClose);
+  const QRect geometry = frame->geometry();
+  const bool placed = frame->testAttribute(Qt::WA_Moved);
+  const Qt::WindowStates state = frame->windowState();
+  m_pMdiArea->addSubWindow(frame);
+  if (placed) frame->setGeometry(geometry);
+  connect(frame, &QObject::destroyed, this, [this] {
+    // Deferred: the area forgets the window after this signal.
+    QTimer::singleShot(0, this, [this] { OnSubWindowActivated(); });
+  });
+  frame->setWindowState(state);
+  frame->show();
+  m_pMdiArea->setActiveSubWindow(frame);
+  OnSubWindowActivated();
+}
+
+bool CMainFrame::CanCloseFrame(CDocFrame& frame) {
+  return m_pApp == nullptr || m_pApp->CanCloseFrame(frame);
+}
+
+void CMainFrame::OnSubWindowActivated() {
+  CDocFrame* frame = ActiveFrame();
+  SetMenu(frame != nullptr ? frame->MenuId() : kMenuMain);
+  UpdateTitles();
+  UpdateCommandUI();
+}
+
+void CMainFrame::UpdateTitles() {
+  // Windows on one document are told apart by ":1", ":2", ...
+  std::map<CDocument*, int> counts, seen;
+  const std::vector<CDocFrame*> frames = DocFrames();
+  for (CDocFrame* f : frames) ++counts[f->GetDocument()];
+  for (CDocFrame* f : frames) {
+    CDocument* doc = f->GetDocument();
+    if (doc == nullptr) continue;
+    QString title = ToQString(doc->GetTitle());
+    if (counts[doc] > 1) title += QString(":%1").arg(++seen[doc]);
+    if (f->windowTitle() != title) f->setWindowTitle(title);
+  }
+  QString title = ToQString(LoadResourceString(IDR_MAINFRAME));
+  if (ActiveDocument() != nullptr) title += " - " + ActiveFrame()->windowTitle();
+  if (windowTitle() != title) setWindowTitle(title);
+}
+
+bool CMainFrame::RunEditCommand(unsigned id, bool run) const {
+  QWidget* focus = QApplication::focusWidget();
+  if (auto* combo = qobject_cast<QComboBox*>(focus)) focus = combo->lineEdit();
+  const bool clipboardHasText = !QApplication::clipboard()->text().isEmpty();
+  if (auto* edit = qobject_cast<QLineEdit*>(focus)) {
+    switch (id) {
+      case ID_EDIT_UNDO:
+        if (run) edit->undo();
+        return edit->isUndoAvailable() && !edit->isReadOnly();
+      case ID_EDIT_CUT:
+        if (run) edit->cut();
+        return edit->hasSelectedText() && !edit->isReadOnly() && edit->echoMode() == QLineEdit::Normal;
+      case ID_EDIT_COPY:
+        if (run) edit->copy();
+        return edit->hasSelectedText() && edit->echoMode() == QLineEdit::Normal;
+      case ID_EDIT_PASTE:
+        if (run) edit->paste();
+        return !edit->isReadOnly() && clipboardHasText;
+    }
+  }
+  auto textCommand = [&](auto* edit) {
+    const bool selected = edit->textCursor().hasSelection();
+    switch (id) {
+      case ID_EDIT_UNDO:
+        if (run) edit->undo();
+        return edit->document()->isUndoAvailable() && !edit->isReadOnly();
+      case ID_EDIT_CUT:
+        if (run) edit->cut();
+        return selected && !edit->isReadOnly();
+      case ID_EDIT_COPY:
+        if (run) edit->copy();
+        return selected;
+      case ID_EDIT_PASTE:
+        if (run) edit->paste();
+        return !edit->isReadOnly() && clipboardHasText;
+    }
+    return false;
+  };
+  if (auto* edit = qobject_cast<QPlainTextEdit*>(focus)) return textCommand(edit);
+  if (auto* edit = qobject_cast<QTextEdit*>(focus)) return textCommand(edit);
+  return false;
+}
+
+bool CMainFrame::IsCommandEnabled(unsigned id) const {
+  if (IsAlwaysEnabled(id)) return true;
+  if (IsEditCommand(id)) return RunEditCommand(id, false);
+  if (IsRecentFileCommand(id)) {
+    return m_pApp != nullptr && id - ID_FILE_MRU_FILE1 < m_pApp->RecentFiles().Paths().size();
+  }
+  CDocFrame* frame = ActiveFrame();
+  CDocument* doc = ActiveDocument();
+  switch (id) {
+    case ID_FILE_NEW:
+    case ID_FILE_OPEN:
+    case ID_FILE_PRINT_SETUP:
+      return m_pApp != nullptr;
+    case ID_FILE_CLOSE:
+    case ID_FILE_SAVE:
+    case ID_FILE_SAVE_AS:
+      return m_pApp != nullptr && doc != nullptr;
+    case ID_WEATHER_STATIONS:
+      return m_pApp != nullptr && m_pApp->HasStationWindow();
+    case ID_PREFERENCES_OPTIONS:
+      return m_pApp != nullptr && m_pApp->HasOptionsDialog();
+    case ID_WINDOW_NEW:
+      return m_pApp != nullptr && dynamic_cast<CNimbxDoc*>(doc) != nullptr && frame->MenuId() == kMenuWeather;
+    case ID_WINDOW_CASCADE:
+    case ID_WINDOW_TILE_HORZ:
+    case ID_WINDOW_ARRANGE:
+      return !m_pMdiArea->subWindowList().isEmpty();
+    case ID_NEXT_PANE:
+    case ID_PREV_PANE:
+      return frame != nullptr;
+    default:
+      break;
+  }
+  if (frame != nullptr && frame->HandlesCommand(id)) return frame->IsCommandEnabled(id);
+  if (doc != nullptr && doc->HandlesCommand(id)) return doc->IsCommandEnabled(id);
+  // Nothing handles it here.
+  return false;
+}
+
+void CMainFrame::UpdateCommandUI() {
+  for (auto& [id, action] : m_actions) {
+    const bool enabled = IsCommandEnabled(id);
+    if (action->isEnabled() != enabled) action->setEnabled(enabled);
+  }
+  Action(ID_VIEW_TOOLBAR)->setChecked(!m_pToolBar->isHidden());
+  Action(ID_VIEW_STATUS_BAR)->setChecked(!m_pStatusBar->isHidden());
+  UpdateTitles();
+}
+
+void CMainFrame::SwitchPane(bool forward) {
+  CDocFrame* frame = ActiveFrame();
+  if (frame == nullptr) return;
+  auto* splitter = frame->findChild<QSplitter*>();
+  if (splitter == nullptr || splitter->count() < 2) return;
+  int current = 0;
+  for (int i = 0; i < splitter->count(); ++i) {
+    if (splitter->widget(i)->isAncestorOf(QApplication::focusWidget()) ||
+        splitter->widget(i) == QApplication::focusWidget()) {
+      current = i;
+    }
+  }
+  const int next = (current + (forward ? 1 : splitter->count() - 1)) % splitter->count();
+  QWidget* pane = splitter->widget(next);
+  if (QWidget* target = pane->focusProxy() != nullptr ? pane->focusProxy() : pane) {
+    target->setFocus(Qt::OtherFocusReason);
+    if (!target->hasFocus()) target->nextInFocusChain()->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+void CMainFrame::RunCommand(unsigned id) {
+  if (!IsCommandEnabled(id)) return;
+  CDocFrame* frame = ActiveFrame();
+  CDocument* doc = ActiveDocument();
+  if (IsRecentFileCommand(id)) {
+    m_pApp->OpenRecentFile(int(id - ID_FILE_MRU_FILE1));
+  } else if (IsEditCommand(id)) {
+    RunEditCommand(id, true);
+  } else {
+    switch (id) {
+      case ID_FILE_NEW: m_pApp->OnFileNew(); break;
+      case ID_FILE_OPEN: m_pApp->OnFileOpen(); break;
+      case ID_FILE_CLOSE: m_pApp->CloseDocument(*doc); break;
+      case ID_FILE_SAVE: m_pApp->SaveDocument(*doc, false); break;
+      case ID_FILE_SAVE_AS: m_pApp->SaveDocument(*doc, true); break;
+      case ID_FILE_PRINT_SETUP: m_pApp->OnFilePrintSetup(); break;
+      case ID_WEATHER_STATIONS: m_pApp->ShowStationWindow(); break;
+      case ID_PREFERENCES_OPTIONS: m_pApp->OnOptions(); break;
+      case ID_APP_EXIT: close(); break;
+      case ID_APP_ABOUT: CNimbxApp::OnAppAbout(this); break;
+      case ID_VIEW_TOOLBAR: m_pToolBar->setVisible(m_pToolBar->isHidden()); break;
+      case ID_VIEW_STATUS_BAR: m_pStatusBar->setVisible(m_pStatusBar->isHidden()); break;
+      case ID_WINDOW_NEW: m_pApp->OnWindowNew(*static_cast<CNimbxDoc*>(doc)); break;
+      case ID_WINDOW_CASCADE: m_pMdiArea->cascadeSubWindows(); break;
+      case ID_WINDOW_TILE_HORZ: m_pMdiArea->tileSubWindows(); break;
+      case ID_WINDOW_ARRANGE: {
+        // Minimized windows in a row along the bottom edge.
+        int x = 0;
+        for (QMdiSubWindow* w : m_pMdiArea->subWindowList(QMdiArea::CreationOrder)) {
+          if (!w->isMinimized()) continue;
+          w->move(x, m_pMdiArea->viewport()->height() - w->height());
+          x += w->width();
+        }
+        break;
+      }
+      case ID_HELP_INDEX: CNimbxApp::ShowHelp(this, "index.html"); break;
+      case ID_HELP_USING: CNimbxApp::ShowHelp(this, "using-help.html"); break;
+      case ID_HELP: CNimbxApp::ShowHelp(this, CNimbxApp::HelpPageFor(frame)); break;
+      case ID_CONTEXT_HELP: QWhatsThis::enterWhatsThisMode(); break;
+      case ID_NEXT_PANE: SwitchPane(true); break;
+      case ID_PREV_PANE: SwitchPane(false); break;
+      default:
+        if (frame != nullptr && frame->HandlesCommand(id)) {
+          frame->OnCommand(id);
+        } else if (doc != nullptr) {
+          switch (doc->OnCommand(id)) {
+            case CommandResult::openReportWindow:
+              if (auto* weather = dynamic_cast<CNimbxDoc*>(doc)) m_pApp->OpenReportWindow(*weather);
+              break;
+            case CommandResult::openSituationDialog:
+              if (auto* weather = dynamic_cast<CNimbxDoc*>(doc)) m_pApp->RunSituationDialog(*weather);
+              break;
+            case CommandResult::handled:
+            case CommandResult::notHandled:
+              break;
+          }
+        }
+        break;
+    }
+  }
+  // The main window may be closing by now.
+  if (!isHidden()) UpdateCommandUI();
+}
+
+void CMainFrame::RestoreMainPlacement() {
+  if (m_pApp == nullptr) return;
+  RestorePlacement(*this, m_pApp->Platform(), settings::kMainFramePosition, &m_placement);
+}
+
+void CMainFrame::SaveMainPlacement() {
+  if (m_pApp == nullptr) return;
+  m_bPlacementSaved = true;
+  SavePlacement(*this, m_pApp->Platform(), settings::kMainFramePosition, m_placement);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (m_pApp != nullptr && !m_pApp->CanExit()) {
+    event->ignore();
+    return;
+  }
+  SaveMainPlacement();
+  m_pIdleTimer->stop();
+  if (m_pApp != nullptr) m_pApp->CloseAllWindows();
+  event->accept();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (m_pApp == nullptr || !event->mimeData()->hasUrls()) return;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) {
+      event->acceptProposedAction();
+      return;
+    }
+  }
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+  if (m_pApp == nullptr) return;
+  QStringList files;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) files << url.toLocalFile();
+  }
+  event->acceptProposedAction();
+  // The drop's originator waits for this handler; open after it returns,
+  // since an open may ask questions.
+  QTimer::singleShot(0, this, [this, files] {
+    activateWindow();
+    for (const QString& f : files) m_pApp->OpenDocumentFile(f);
+  });
 }
 
 }  // namespace nimbulon

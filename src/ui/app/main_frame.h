@@ -1,13 +1,96 @@
 #pragma once
+// The main window: the MDI area holding the document windows, the menus
+// (2, 3 or 5, following the active window), the toolbar and the status
+// bar. Every command is one QAction built from the core's command table;
+// enabling asks the active window and its document, triggering runs the
+// document's handler or the application's.
 
 #include <QMainWindow>
+#include <QPointer>
+
+#include <map>
+#include <vector>
+
+#include "core/app/window_placement.h"
+
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+class QTimer;
 
 namespace nimbulon {
+
+class CDocFrame;
+class CDocument;
+class CNimbxApp;
+class CProgressWnd;
 
 class CMainFrame : public QMainWindow {
   Q_OBJECT
  public:
-  explicit CMainFrame(QWidget* parent = nullptr);
+  // Without an application the window stands alone: document and
+  // application commands are then disabled.
+  explicit CMainFrame(CNimbxApp* app = nullptr, QWidget* parent = nullptr);
+  ~CMainFrame() override;
+
+  QMdiArea* MdiArea() const { return m_pMdiArea; }
+  CProgressWnd& ProgressWnd() const { return *m_pStatusBar; }
+  QToolBar* ToolBar() const { return m_pToolBar; }
+  QAction* Action(unsigned id) const;
+  unsigned CurrentMenu() const { return m_nMenu; }
+
+  // The active document window and its document (none when no window).
+  CDocFrame* ActiveFrame() const;
+  CDocument* ActiveDocument() const;
+  std::vector<CDocFrame*> DocFrames() const;
+  std::vector<CDocFrame*> FramesOf(const CDocument* doc) const;
+
+  // Adds a new document window to the MDI area, shows and activates it.
+  void AddDocFrame(CDocFrame* frame);
+  // Whether the window may close now (closing the last window of a
+  // modified document asks to save it first).
+  bool CanCloseFrame(CDocFrame& frame);
+
+  // Runs a command as its menu item or key would; nothing when disabled.
+  void RunCommand(unsigned id);
+  // Brings every action's enabled and checked state up to date.
+  void UpdateCommandUI();
+  // Rebuilds the File menu's recent-file entries.
+  void UpdateRecentFileMenu();
+
+  // The "Main Frame position" placement: applied at start-up, written
+  // when the window closes.
+  void RestoreMainPlacement();
+  void SaveMainPlacement();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void CreateActions();
+  void CreateToolBar();
+  void SetMenu(unsigned menu);
+  void OnSubWindowActivated();
+  void UpdateTitles();
+  bool IsCommandEnabled(unsigned id) const;
+  bool RunEditCommand(unsigned id, bool run) const;
+  void SwitchPane(bool forward);
+
+  CNimbxApp* m_pApp;
+  QMdiArea* m_pMdiArea;
+  CProgressWnd* m_pStatusBar;
+  QToolBar* m_pToolBar;
+  QTimer* m_pIdleTimer;
+  std::map<unsigned, QAction*> m_actions;
+  std::vector<QAction*> m_recentActions;
+  std::vector<QMenu*> m_menus;
+  QMenu* m_pFileMenu = nullptr;
+  unsigned m_nMenu = 0;
+  WindowPlacement m_placement;
+  bool m_bPlacementSaved = false;
 };
 
 }  // namespace nimbulon

@@ -2,6 +2,13 @@
 // Base of every document window in the main window's MDI area. The main
 // window asks the active one for its document (to enable and route
 // commands) and for the menu it brings (2, 3 or 5).
+//
+// Closing: closeEvent asks the main window whether the window may close;
+// closing the last window of a modified document asks "Save Changes to
+// %1?" first, and Cancel keeps the window. A subclass that overrides
+// closeEvent calls CDocFrame::closeEvent first and stops when the event
+// was ignored. The main window deletes a closed frame (WA_DeleteOnClose)
+// and, once a document has no window left, the document.
 
 #include <QMdiSubWindow>
 
@@ -16,6 +23,15 @@ class CDocFrame : public QMdiSubWindow {
   virtual CDocument* GetDocument() const = 0;
   // The menu shown while this window is active.
   virtual unsigned MenuId() const = 0;
+
+  // Commands the window handles itself, before its document (the report
+  // window's Print). The main window asks these first.
+  virtual bool HandlesCommand(unsigned /*id*/) const { return false; }
+  virtual bool IsCommandEnabled(unsigned /*id*/) const { return false; }
+  virtual void OnCommand(unsigned /*id*/) {}
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
 };
 
 }  // namespace nimbulon

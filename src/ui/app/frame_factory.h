@@ -1,0 +1,34 @@
+#pragma once
+// How document windows plug into the main window.
+//
+// CreateWeatherFrame is defined by the weather windows (ui/editing, the
+// CSAFrame with its form and list). The main window calls it for File
+// New, File Open, Window > New Window and at start-up. It:
+//   - creates a CDocFrame on the set whose MenuId() is 3 (kMenuWeather),
+//   - registers the frame's views with the set (CDocument::AddView) and
+//     sends them the initial update,
+//   - applies the saved "Frame position" placement
+//     (RestorePlacement in ui/framework/window_placement_qt.h with
+//     settings::kFramePosition, through doc.Platform()),
+//   - and returns the frame unshown, not yet in the MDI area.
+// The main window then adds it to its MDI area (the geometry set stays),
+// shows and activates it. The frame writes its placement and removes its
+// views when it is destroyed; closing follows CDocFrame::closeEvent.
+//
+// Until the weather windows exist, a weak stand-in in placeholder_frames.cpp
+// opens a plain list of the set's stations; the real definition replaces
+// it at link time without further changes.
+
+namespace nimbulon {
+
+class CDocFrame;
+class CMainFrame;
+class CNimbxDoc;
+
+CDocFrame* CreateWeatherFrame(CMainFrame& mainFrame, CNimbxDoc& doc);
+
+// The decoded-report window on a set (menu 2). A stand-in shows the text
+// read-only until the report window with its printing lands.
+CDocFrame* CreateReportFrame(CMainFrame& mainFrame, CNimbxDoc& doc);
+
+}  // namespace nimbulon

@@ -1,0 +1,277 @@
+#include "ui/app/nimbx_app.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QTimer>
+
+#include "core/app/settings_table.h"
+#include "core/framework/file_io.h"
+#include "core/resources/command_table.h"
+#include "core/resources/string_ids.h"
+#include "core/resources/string_table.h"
+#include "core/stations/station_doc.h"
+#include "core/weather/nimbx_doc.h"
+#include "ui/app/about_dlg.h"
+#include "ui/app/frame_factory.h"
+#include "ui/app/help_window.h"
+#include "ui/app/main_frame.h"
+#include "ui/app/qt_platform.h"
+#include "ui/app/single_instance.h"
+#include "ui/framework/doc_frame.h"
+#include "ui/framework/qt_text.h"
+
+namespace nimbulon {
+
+namespace {
+
+// The path a document is known by: absolute, links resolved when it exists.
+QString DocumentPath(const QString& path) {
+  const QFileInfo info(path);
+  const QString canonical = info.canonicalFilePath();
+  return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+}  // namespace
+
+CNimbxApp::CNimbxApp(AppOptions options, QObject* parent)
+    : QObject(parent),
+      m_options(std::move(options)),
+      m_pPlatform(std::make_unique<CQtPlatform>(m_options.settingsFile, m_options.programDirectory)),
+      m_pStationDoc(std::make_unique<CStationDoc>(*m_pPlatform)) {}
+
+CNimbxApp::~CNimbxApp() {
+  CloseAllWindows();
+  delete m_pMainFrame.data();
+  m_docs.clear();
+  m_pStationDoc.reset();
+  m_pInstance.reset();
+}
+
+bool CNimbxApp::InitInstance() {
+  // 1. The standard settings.
+  m_recentFiles.Load(*m_pPlatform);
+  (void)ReadSettingInt(*m_pPlatform, settings::kPreviewPages);
+
+  // A program already running on these settings takes the documents.
+  if (m_options.singleInstance) {
+    m_pInstance = std::make_unique<CSingleInstance>(m_options.settingsFile);
+    if (m_pInstance->HandOver(m_options.documents)) return false;
+    m_pInstance->Listen();
+    connect(m_pInstance.get(), &CSingleInstance::openRequested, this, &CNimbxApp::OnOpenRequest);
+  }
+
+  // 3, 4. The main window, with its toolbar and status bar; it accepts
+  // dropped files from the start.
+  m_pMainFrame = new CMainFrame(this);
+  m_pPlatform->SetMainFrame(m_pMainFrame);
+
+  // 5. The station database.
+  OpenStationDatabase();
+
+  // 6. The command line's documents, else a new weather set.
+  if (!m_options.documents.isEmpty()) {
+    for (const QString& path : m_options.documents) OpenDocumentFile(path);
+  } else {
+    OnFileNew();
+  }
+
+  // 8, 9. The last placement, then show.
+  m_pMainFrame->RestoreMainPlacement();
+  m_pMainFrame->show();
+  m_pMainFrame->repaint();
+  return true;
+}
+
+void CNimbxApp::OpenStationDatabase() {
+  const std::string path = m_pPlatform->ProgramDirectory() + LoadResourceString(IDS_STATIONS_FILE);
+  // A first start has no database yet: that is no error to greet a new
+  // user with. A file that is there but cannot be read is reported.
+  if (FileExists(path)) {
+    m_pStationDoc->OpenOrCreate(path);
+  } else {
+    m_pStationDoc->DeleteContents();
+    m_pStationDoc->SetPathName(path);
+    m_pStationDoc->SetTitle(LoadResourceString(IDS_STATIONS_TITLE));
+  }
+}
+
+CMainFrame* CNimbxApp::MainFrame() const { return m_pMainFrame.data(); }
+
+std::vector<CNimbxDoc*> CNimbxApp::Documents() const {
+  std::vector<CNimbxDoc*> docs;
+  for (const auto& d : m_docs) docs.push_back(d.get());
+  return docs;
+}
+
+CNimbxDoc* CNimbxApp::AddDocument(std::unique_ptr<CNimbxDoc> doc) {
+  CNimbxDoc* raw = doc.get();
+  m_docs.push_back(std::move(doc));
+  if (m_pMainFrame != nullptr) {
+    if (CDocFrame* frame = CreateWeatherFrame(*m_pMainFrame, *raw)) m_pMainFrame->AddDocFrame(frame);
+  }
+  return raw;
+}
+
+CNimbxDoc* CNimbxApp::OnFileNew() {
+  auto doc = std::make_unique<CNimbxDoc>(*m_pPlatform, *m_pStationDoc);
+  doc->SetTitle(DocumentString(IDR_WEATHERTYPE, 1) + std::to_string(++m_nUntitled));
+  return AddDocument(std::move(doc));
+}
+
+void CNimbxApp::OnFileOpen() {
+  const std::string filter =
+      DocumentString(IDR_WEATHERTYPE, 3) + "|*" + DocumentString(IDR_WEATHERTYPE, 4) + "|";
+  if (auto path = m_pPlatform->ChooseFileToOpen(filter)) OpenDocumentFile(PathToQString(*path));
+}
+
+void CNimbxApp::OpenRecentFile(int index) {
+  const auto& paths = m_recentFiles.Paths();
+  if (index < 0 || index >= int(paths.size())) return;
+  OpenDocumentFile(PathToQString(paths[std::size_t(index)]));
+}
+
+CNimbxDoc* CNimbxApp::OpenDocumentFile(const QString& file) {
+  const std::string path = PathFromQString(DocumentPath(file));
+  for (const auto& d : m_docs) {
+    if (d->GetPathName() != path) continue;
+    if (m_pMainFrame != nullptr) {
+      const auto frames = m_pMainFrame->FramesOf(d.get());
+      if (!frames.empty()) m_pMainFrame->MdiArea()->setActiveSubWindow(frames.front());
+    }
+    return d.get();
+  }
+  auto doc = std::make_unique<CNimbxDoc>(*m_pPlatform, *m_pStationDoc);
+  if (!doc->OnOpenDocument(path)) {
+    m_recentFiles.Remove(path);
+    m_recentFiles.Save(*m_pPlatform);
+    if (m_pMainFrame != nullptr) m_pMainFrame->UpdateRecentFileMenu();
+    return nullptr;
+  }
+  doc->SetPathName(path);
+  AddToRecentFiles(*doc);
+  return AddDocument(std::move(doc));
+}
+
+void CNimbxApp::AddToRecentFiles(const CDocument& doc) {
+  if (!doc.WantsRecentFileEntry() || doc.GetPathName().empty()) return;
+  m_recentFiles.Add(doc.GetPathName());
+  m_recentFiles.Save(*m_pPlatform);
+  if (m_pMainFrame != nullptr) m_pMainFrame->UpdateRecentFileMenu();
+}
+
+bool CNimbxApp::SaveDocument(CDocument& doc, bool saveAs) {
+  const bool saved = saveAs ? doc.DoSave({}) : doc.DoFileSave();
+  if (saved) AddToRecentFiles(doc);
+  if (m_pMainFrame != nullptr) m_pMainFrame->UpdateCommandUI();
+  return saved;
+}
+
+bool CNimbxApp::CloseDocument(CDocument& doc) {
+  if (&doc == m_pStationDoc.get()) {
+    // The database stays for the whole run; only its window goes.
+    if (m_pStationFrame != nullptr) m_pStationFrame->hide();
+    return true;
+  }
+  if (!doc.SaveModified()) return false;
+  if (m_pMainFrame != nullptr) {
+    for (CDocFrame* frame : m_pMainFrame->FramesOf(&doc)) delete frame;
+  }
+  ReleaseDocument(&doc);
+  return true;
+}
+
+void CNimbxApp::ReleaseDocument(CDocument* doc) {
+  if (m_pMainFrame != nullptr && !m_pMainFrame->FramesOf(doc).empty()) return;
+  std::erase_if(m_docs, [doc](const auto& d) { return d.get() == doc; });
+}
+
+bool CNimbxApp::CanCloseFrame(CDocFrame& frame) {
+  CDocument* doc = frame.GetDocument();
+  if (doc == nullptr || m_bClosingAll || doc == m_pStationDoc.get()) return true;
+  for (CDocFrame* other : m_pMainFrame->FramesOf(doc)) {
+    if (other != &frame) return true;
+  }
+  if (!doc->SaveModified()) return false;
+  // The document goes once its last window is gone, after the window's own
+  // clean-up.
+  connect(&frame, &QObject::destroyed, this,
+          [this, doc] { QTimer::singleShot(0, this, [this, doc] { ReleaseDocument(doc); }); });
+  return true;
+}
+
+void CNimbxApp::CloseAllWindows() {
+  m_bClosingAll = true;
+  if (m_pMainFrame != nullptr) {
+    for (CDocFrame* frame : m_pMainFrame->DocFrames()) delete frame;
+  }
+  m_pStationFrame = nullptr;
+  m_docs.clear();
+}
+
+bool CNimbxApp::CanExit() {
+  for (const auto& d : m_docs) {
+    if (!d->SaveModified()) return false;
+  }
+  return m_pStationDoc->SaveModified();
+}
+
+void CNimbxApp::OnFilePrintSetup() {
+  QPageSetupDialog dialog(&Printer(), m_pMainFrame);
+  dialog.exec();
+}
+
+QPrinter& CNimbxApp::Printer() {
+  if (m_pPrinter == nullptr) m_pPrinter = std::make_unique<QPrinter>();
+  return *m_pPrinter;
+}
+
+void CNimbxApp::OnWindowNew(CNimbxDoc& doc) {
+  if (CDocFrame* frame = CreateWeatherFrame(*m_pMainFrame, doc)) m_pMainFrame->AddDocFrame(frame);
+}
+
+void CNimbxApp::OpenReportWindow(CNimbxDoc& doc) {
+  if (CDocFrame* frame = CreateReportFrame(*m_pMainFrame, doc)) m_pMainFrame->AddDocFrame(frame);
+}
+
+void CNimbxApp::ShowStationWindow() {
+  if (m_pStationFrame == nullptr) return;
+  m_pStationFrame->show();
+  m_pMainFrame->MdiArea()->setActiveSubWindow(m_pStationFrame);
+}
+
+void CNimbxApp::OnOptions() {
+  if (m_onOptions) m_onOptions();
+}
+
+void CNimbxApp::RunSituationDialog(CNimbxDoc& doc) {
+  if (m_onSituationDialog) m_onSituationDialog(doc);
+}
+
+void CNimbxApp::OnOpenRequest(const QStringList& files) {
+  if (m_pMainFrame == nullptr) return;
+  if (m_pMainFrame->isMinimized()) m_pMainFrame->showNormal();
+  m_pMainFrame->raise();
+  m_pMainFrame->activateWindow();
+  for (const QString& f : files) OpenDocumentFile(f);
+}
+
+void CNimbxApp::OnAppAbout(QWidget* parent) {
+  CAboutDlg dialog(parent);
+  dialog.exec();
+}
+
+void CNimbxApp::ShowHelp(QWidget* /*parent*/, const QString& page) { CHelpWindow::Instance().ShowPage(page); }
+
+QString CNimbxApp::HelpPageFor(const CDocFrame* frame) {
+  if (frame == nullptr) return "index.html";
+  switch (frame->MenuId()) {
+    case kMenuWeather: return "form.html";
+    case kMenuStations: return "stations.html";
+    default: return "weather-sets.html";
+  }
+}
+
+}  // namespace nimbulon

@@ -1,0 +1,112 @@
+#pragma once
+// The application: settings, the station database, the weather sets and
+// their windows, the recent-file list and the start-up of the program. It
+// lives beside the QApplication, so tests can start it more than once.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "ui/app/recent_files.h"
+
+class QPrinter;
+class QWidget;
+
+namespace nimbulon {
+
+class CDocFrame;
+class CDocument;
+class CMainFrame;
+class CNimbxDoc;
+class CQtPlatform;
+class CSingleInstance;
+class CStationDoc;
+
+struct AppOptions {
+  QString settingsFile;      // resolved (ResolveSettingsFile)
+  QString programDirectory;  // empty: the program file's own
+  QStringList documents;     // from the command line
+  // Hand documents to a program already running on the same settings.
+  bool singleInstance = false;
+};
+
+class CNimbxApp : public QObject {
+  Q_OBJECT
+ public:
+  explicit CNimbxApp(AppOptions options, QObject* parent = nullptr);
+  ~CNimbxApp() override;
+
+  // Start-up. False when this program has nothing more to do: it handed
+  // its documents to the running one.
+  bool InitInstance();
+
+  CQtPlatform& Platform() const { return *m_pPlatform; }
+  CMainFrame* MainFrame() const;
+  CRecentFileList& RecentFiles() { return m_recentFiles; }
+  CStationDoc* StationDoc() const { return m_pStationDoc.get(); }
+  std::vector<CNimbxDoc*> Documents() const;
+
+  // File commands.
+  CNimbxDoc* OnFileNew();
+  void OnFileOpen();
+  void OpenRecentFile(int index);
+  // Opens a weather set, or activates the window of one already open.
+  // Nothing on failure (the open said why) and the path leaves the
+  // recent-file list.
+  CNimbxDoc* OpenDocumentFile(const QString& path);
+  bool SaveDocument(CDocument& doc, bool saveAs);
+  // Asks to save, then closes every window of the document.
+  bool CloseDocument(CDocument& doc);
+  void OnFilePrintSetup();
+  QPrinter& Printer();
+
+  // Windows.
+  void OnWindowNew(CNimbxDoc& doc);
+  void OpenReportWindow(CNimbxDoc& doc);
+  bool CanCloseFrame(CDocFrame& frame);
+  void CloseAllWindows();
+
+  // The station window and the Options dialog come with their own windows;
+  // until then these hooks stay empty and their commands disabled.
+  CDocFrame* m_pStationFrame = nullptr;
+  std::function<void()> m_onOptions;
+  std::function<void(CNimbxDoc&)> m_onSituationDialog;
+  bool HasStationWindow() const { return m_pStationFrame != nullptr; }
+  void ShowStationWindow();
+  bool HasOptionsDialog() const { return static_cast<bool>(m_onOptions); }
+  void OnOptions();
+  void RunSituationDialog(CNimbxDoc& doc);
+
+  // Exit: asks to save every modified document; false when cancelled.
+  bool CanExit();
+
+  static void OnAppAbout(QWidget* parent);
+  // Opens the manual's page (file name in the manual) in the help window.
+  static void ShowHelp(QWidget* parent, const QString& page);
+  static QString HelpPageFor(const CDocFrame* frame);
+
+ private:
+  CNimbxDoc* AddDocument(std::unique_ptr<CNimbxDoc> doc);
+  void OpenStationDatabase();
+  void ReleaseDocument(CDocument* doc);
+  void AddToRecentFiles(const CDocument& doc);
+  void OnOpenRequest(const QStringList& files);
+
+  AppOptions m_options;
+  std::unique_ptr<CQtPlatform> m_pPlatform;
+  std::unique_ptr<CStationDoc> m_pStationDoc;
+  std::vector<std::unique_ptr<CNimbxDoc>> m_docs;
+  QPointer<CMainFrame> m_pMainFrame;
+  std::unique_ptr<CSingleInstance> m_pInstance;
+  std::unique_ptr<QPrinter> m_pPrinter;
+  CRecentFileList m_recentFiles;
+  int m_nUntitled = 0;
+  bool m_bClosingAll = false;
+};
+
+}  // namespace nimbulon

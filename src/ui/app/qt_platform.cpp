@@ -1,0 +1,230 @@
+#include "ui/app/qt_platform.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QMessageBox>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include "core/resources/string_ids.h"
+#include "core/resources/string_table.h"
+#include "ui/app/main_frame.h"
+#include "ui/app/progress_wnd.h"
+#include "ui/app/search_dialog.h"
+#include "ui/framework/qt_text.h"
+
+namespace nimbulon {
+
+QString ResolveSettingsFile(const QString& fromCommandLine) {
+  if (!fromCommandLine.isEmpty()) return fromCommandLine;
+  const QString fromEnvironment = qEnvironmentVariable("NIMBULON_SETTINGS");
+  if (!fromEnvironment.isEmpty()) return fromEnvironment;
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+  if (folder.isEmpty()) folder = QDir::homePath() + "/.config/nimbulon";
+  return folder + "/nimbulon.ini";
+}
+
+QStringList ToQtFilters(const std::string& filter) {
+  QStringList result;
+  const QStringList parts = ToQString(filter).split('|');
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    const QString description = parts[i].trimmed();
+    const QString written = parts[i + 1].trimmed();
+    QStringList patterns = written.split(';', Qt::SkipEmptyParts);
+    for (QString& p : patterns) {
+      p = p.trimmed();
+      // "*.*" means every file, with or without a dot.
+      if (p == "*.*") p = "*";
+    }
+    if (description.isEmpty() && patterns.isEmpty()) continue;
+    const QString qtPatterns = patterns.join(' ');
+    // Qt reads the patterns from the last parentheses; keep a description
+    // that already ends with exactly these.
+    if (description.endsWith('(' + qtPatterns + ')')) {
+      result << description;
+    } else {
+      result << description + " (" + qtPatterns + ')';
+    }
+  }
+  return result;
+}
+
+// The extension of the first filter's first "*.ext" pattern, for names
+// typed without one.
+static QString DefaultSuffix(const QStringList& filters) {
+  if (filters.isEmpty()) return {};
+  static const QRegularExpression pattern(R"(\*\.([A-Za-z0-9_]+))");
+  const QRegularExpressionMatch m = pattern.match(filters.first());
+  return m.hasMatch() ? m.captured(1) : QString();
+}
+
+CQtPlatform::CQtPlatform(const QString& settingsFile, const QString& programDirectory)
+    : m_pSettings(std::make_unique<QSettings>(settingsFile, QSettings::IniFormat)),
+      m_strProgramDirectory(programDirectory) {
+  QDir().mkpath(QFileInfo(settingsFile).absolutePath());
+}
+
+CQtPlatform::~CQtPlatform() {
+  while (m_nWaitDepth > 0) EndWaitCursor();
+  m_pSettings->sync();
+}
+
+void CQtPlatform::SetMainFrame(CMainFrame* frame) { m_pMainFrame = frame; }
+
+QString CQtPlatform::SettingsFile() const { return m_pSettings->fileName(); }
+
+QWidget* CQtPlatform::DialogParent() const {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  return m_pMainFrame.data();
+}
+
+MsgAnswer CQtPlatform::MessageBox(const std::string& text, MsgIcon icon, MsgButtons buttons) {
+  QMessageBox box(DialogParent());
+  box.setWindowTitle(ToQString(LoadResourceString(IDS_APP_TITLE)));
+  box.setText(ToQString(text));
+  switch (icon) {
+    case MsgIcon::information: box.setIcon(QMessageBox::Information); break;
+    case MsgIcon::exclamation: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::question: box.setIcon(QMessageBox::Question); break;
+    case MsgIcon::stop: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::none: box.setIcon(QMessageBox::NoIcon); break;
+  }
+  switch (buttons) {
+    case MsgButtons::ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case MsgButtons::okCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case MsgButtons::yesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case MsgButtons::yesNoCancel:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      break;
+  }
+  // A wait cursor of a running import must not hide the arrow over the box.
+  const bool waiting = m_nWaitDepth > 0;
+  if (waiting) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  const int answer = box.exec();
+  if (waiting) QApplication::restoreOverrideCursor();
+  switch (answer) {
+    case QMessageBox::Yes: return MsgAnswer::yes;
+    case QMessageBox::No: return MsgAnswer::no;
+    case QMessageBox::Ok: return MsgAnswer::ok;
+    default:
+      // Escape on a Yes/No box means No; elsewhere it cancels (or is the OK
+      // of a box that has only OK).
+      if (buttons == MsgButtons::yesNo) return MsgAnswer::no;
+      if (buttons == MsgButtons::ok) return MsgAnswer::ok;
+      return MsgAnswer::cancel;
+  }
+}
+
+std::optional<std::string> CQtPlatform::ChooseFileToOpen(const std::string& filter) {
+  QFileDialog dialog(DialogParent());
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilters(ToQtFilters(filter));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return PathFromQString(dialog.selectedFiles().first());
+}
+
+std::optional<std::string> CQtPlatform::ChooseFileToSave(const std::string& filter, const std::string& suggested) {
+  QFileDialog dialog(DialogParent());
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  const QStringList filters = ToQtFilters(filter);
+  dialog.setNameFilters(filters);
+  // A name typed without extension takes the filter's ("*.wx").
+  dialog.setDefaultSuffix(DefaultSuffix(filters));
+  if (!suggested.empty()) dialog.selectFile(PathToQString(suggested));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return PathFromQString(dialog.selectedFiles().first());
+}
+
+std::string CQtPlatform::GetProfileString(const std::string& section, const std::string& key,
+                                          const std::string& defaultValue) {
+  const QString name = ToQString(section) + '/' + ToQString(key);
+  if (!m_pSettings->contains(name)) return defaultValue;
+  const QVariant value = m_pSettings->value(name);
+  // An INI value with unquoted commas reads as a list; it was one text.
+  if (value.typeId() == QMetaType::QStringList) return FromQString(value.toStringList().join(", "));
+  return FromQString(value.toString());
+}
+
+void CQtPlatform::WriteProfileString(const std::string& section, const std::string& key, const std::string& value) {
+  m_pSettings->setValue(ToQString(section) + '/' + ToQString(key), ToQString(value));
+  m_pSettings->sync();
+}
+
+int CQtPlatform::GetProfileInt(const std::string& section, const std::string& key, int defaultValue) {
+  const QString name = ToQString(section) + '/' + ToQString(key);
+  if (!m_pSettings->contains(name)) return defaultValue;
+  // Like the private-profile reader: leading blanks, a sign, the digits up
+  // to the first other character; no digits reads 0.
+  const std::string text = GetProfileString(section, key, {});
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  long long value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > 0x7fffffffLL) break;
+  }
+  value = std::min(value, 0x7fffffffLL);
+  return static_cast<int>(negative ? -value : value);
+}
+
+void CQtPlatform::WriteProfileInt(const std::string& section, const std::string& key, int value) {
+  WriteProfileString(section, key, std::to_string(value));
+}
+
+void CQtPlatform::SetProgress(int percent) {
+  if (m_pMainFrame != nullptr) m_pMainFrame->ProgressWnd().SetProgress(percent);
+}
+
+void CQtPlatform::BeginWaitCursor() {
+  ++m_nWaitDepth;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void CQtPlatform::EndWaitCursor() {
+  if (m_nWaitDepth == 0) return;
+  --m_nWaitDepth;
+  QApplication::restoreOverrideCursor();
+}
+
+std::string CQtPlatform::ProgramDirectory() {
+  QString dir = m_strProgramDirectory.isEmpty() ? QCoreApplication::applicationDirPath() : m_strProgramDirectory;
+  if (!dir.endsWith('/')) dir += '/';
+  return PathFromQString(dir);
+}
+
+std::optional<std::string> CQtPlatform::LoadComponentVersion(const std::string& path) {
+  QLibrary library(PathToQString(path));
+  if (!library.load()) return std::nullopt;
+  std::string version;
+  using VersionFunction = const char* (*)();
+  if (auto fn = reinterpret_cast<VersionFunction>(library.resolve(kComponentVersionExport))) {
+    if (const char* text = fn()) version = text;
+  }
+  // Loaded only for the check.
+  library.unload();
+  return version;
+}
+
+bool CQtPlatform::StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                               const std::string& workingDirectory) {
+  QStringList args;
+  for (const std::string& a : arguments) args << PathToQString(a);
+  return QProcess::startDetached(PathToQString(program), args, PathToQString(workingDirectory));
+}
+
+bool CQtPlatform::RunSearchDialog(const std::function<void(const std::string& find, int where)>& onOk) {
+  CSearchDialog dialog(DialogParent());
+  dialog.SetOnOk(onOk);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+}  // namespace nimbulon

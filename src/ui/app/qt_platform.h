@@ -1,0 +1,72 @@
+#pragma once
+// The platform services of the desktop program: Qt message boxes and file
+// dialogs, QSettings in INI format, the status bar's progress cloud, the
+// wait cursor, shared libraries and detached processes.
+
+#include <QPointer>
+#include <QSettings>
+#include <QString>
+
+#include <memory>
+
+#include "core/framework/platform.h"
+
+class QWidget;
+
+namespace nimbulon {
+
+class CMainFrame;
+
+// The settings file: the one given on the command line, else the one named
+// by NIMBULON_SETTINGS, else nimbulon.ini in the user's configuration
+// folder.
+QString ResolveSettingsFile(const QString& fromCommandLine);
+
+// "Weather Files (*.wx)|*.wx|All Files(*.*)|*.*|" -> Qt name filters, one
+// per pair: "Weather Files (*.wx)", "All Files(*.*) (*)". The description
+// is kept as written; the patterns follow in parentheses unless the
+// description already ends with them.
+QStringList ToQtFilters(const std::string& filter);
+
+// The export a component offers for its version:
+//   extern "C" const char* NimbulonComponentVersion(void);
+// returning Windows-1252 text. A library without it reports an empty text.
+inline constexpr const char* kComponentVersionExport = "NimbulonComponentVersion";
+
+class CQtPlatform : public CPlatformServices {
+ public:
+  // An empty program directory means the program file's own.
+  CQtPlatform(const QString& settingsFile, const QString& programDirectory = {});
+  ~CQtPlatform() override;
+
+  void SetMainFrame(CMainFrame* frame);
+  QString SettingsFile() const;
+  QSettings& Settings() { return *m_pSettings; }
+
+  MsgAnswer MessageBox(const std::string& text, MsgIcon icon, MsgButtons buttons) override;
+  std::optional<std::string> ChooseFileToOpen(const std::string& filter) override;
+  std::optional<std::string> ChooseFileToSave(const std::string& filter, const std::string& suggested) override;
+  std::string GetProfileString(const std::string& section, const std::string& key,
+                               const std::string& defaultValue) override;
+  void WriteProfileString(const std::string& section, const std::string& key, const std::string& value) override;
+  int GetProfileInt(const std::string& section, const std::string& key, int defaultValue) override;
+  void WriteProfileInt(const std::string& section, const std::string& key, int value) override;
+  void SetProgress(int percent) override;
+  void BeginWaitCursor() override;
+  void EndWaitCursor() override;
+  std::string ProgramDirectory() override;
+  std::optional<std::string> LoadComponentVersion(const std::string& path) override;
+  bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                    const std::string& workingDirectory) override;
+  bool RunSearchDialog(const std::function<void(const std::string& find, int where)>& onOk) override;
+
+ private:
+  QWidget* DialogParent() const;
+
+  std::unique_ptr<QSettings> m_pSettings;
+  QString m_strProgramDirectory;
+  QPointer<CMainFrame> m_pMainFrame;
+  int m_nWaitDepth = 0;
+};
+
+}  // namespace nimbulon

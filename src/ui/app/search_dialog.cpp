@@ -1,0 +1,54 @@
+#include "ui/app/search_dialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/resources/string_ids.h"
+#include "ui/framework/qt_text.h"
+
+namespace nimbulon {
+
+CSearchDialog::CSearchDialog(QWidget* parent) : QDialog(parent) {
+  setObjectName(QString("d%1").arg(IDD_SEARCH));
+  setWindowTitle("Search");
+  m_pFind = new QLineEdit(this);
+  m_pFind->setObjectName("c1017");
+  // Every typed or pasted letter becomes upper case, keeping the cursor.
+  connect(m_pFind, &QLineEdit::textEdited, this, [this](const QString& text) {
+    const QString upper = text.toUpper();
+    if (upper == text) return;
+    const int cursor = m_pFind->cursorPosition();
+    m_pFind->setText(upper);
+    m_pFind->setCursorPosition(cursor);
+  });
+  m_pWhere = new QComboBox(this);
+  m_pWhere->setObjectName("c1047");
+  m_pWhere->addItems({"in ID", "in Name"});
+  m_pWhere->setCurrentIndex(1);
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  buttons->button(QDialogButtonBox::Ok)->setObjectName("c1");
+  buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+  buttons->button(QDialogButtonBox::Cancel)->setObjectName("c2");
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+  auto* form = new QFormLayout;
+  form->addRow("Find what :", m_pFind);
+  form->addRow("Where :", m_pWhere);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addWidget(buttons);
+  if (parent != nullptr) move(parent->mapToGlobal(QPoint(30, 30)));
+}
+
+void CSearchDialog::accept() {
+  if (m_onOk) m_onOk(FromQString(m_pFind->text().toUpper()), m_pWhere->currentIndex());
+  QDialog::accept();
+}
+
+}  // namespace nimbulon
