@@ -1,5 +1,6 @@
 #include "core/import/report_decoder.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -57,17 +58,17 @@ std::int32_t ReadNumber(std::string_view s) {
 
 std::int32_t CelsiusToFahrenheit(std::int32_t c) { return static_cast<std::int32_t>(c * 1.8) + 32; }
 
+// Splits a line whose line end is already cut.
 void SplitInto(std::string_view line, std::vector<std::string_view>& words) {
   words.clear();
-  line = StripLineEnd(line);
-  std::size_t i = 0;
-  const std::size_t n = line.size();
+  const char* p = line.data();
+  const char* const end = p + line.size();
   for (;;) {
-    while (i < n && IsBlank(line[i])) ++i;
-    if (i == n) return;
-    const std::size_t start = i;
-    while (i < n && !IsBlank(line[i])) ++i;
-    words.push_back(line.substr(start, i - start));
+    while (p != end && IsBlank(*p)) ++p;
+    if (p == end) return;
+    const char* const start = p;
+    while (p != end && !IsBlank(*p)) ++p;
+    words.emplace_back(start, static_cast<std::size_t>(p - start));
   }
 }
 
@@ -104,10 +105,22 @@ int MatchSkyGroup(std::string_view w, std::int32_t& alt) {
     alt = ReadNumber(w.substr(2)) * 100;
     return kCoverOVC;
   }
+  // The codes once, as views: this runs for every word of every line.
+  static const std::array<std::string_view, kCoverCount> codes = [] {
+    std::array<std::string_view, kCoverCount> c;
+    for (int i = 0; i < kCoverCount; ++i) c[i] = CloudCoverCode(i);
+    return c;
+  }();
   if (w.size() < 3) return -1;
+  switch (w[0]) {  // most words start with none of the codes' letters
+    case 'B': case 'C': case 'F': case 'O': case 'S':
+      break;
+    default:
+      return -1;
+  }
   const std::string_view head = w.substr(0, 3);
   for (int i = 0; i < kCoverCount; ++i) {
-    if (head == CloudCoverCode(i)) {
+    if (head == codes[i]) {
       alt = ReadNumber(Mid(w, 3, 3)) * 100;
       return i;
     }
@@ -153,7 +166,9 @@ bool ParseTemperature(std::string_view s, std::int32_t& celsius) {
 }
 
 bool ParseTemperatureGroup(std::string_view w, std::int32_t& temp, std::int32_t& dew) {
-  const std::size_t slash = w.find('/');
+  // Each side is two characters, or three with an M.
+  if (w.size() < 5 || w.size() > 7) return false;
+  const std::size_t slash = w[2] == '/' ? 2 : w[3] == '/' ? 3 : std::string_view::npos;
   if (slash == std::string_view::npos) return false;
   return ParseTemperature(w.substr(0, slash), temp) && ParseTemperature(w.substr(slash + 1), dew);
 }
@@ -184,32 +199,23 @@ bool IsPressureGroup(std::string_view w, char unit) {
   return w.size() == 5 && w[0] == unit && AllDigits(w.substr(1), 4, 4);
 }
 
-std::int32_t DecodeVisibility(const CReportWords& words) {
-  for (std::size_t i = words.FirstGroup(); i < words.size(); ++i) {
-    const std::string_view w = words[i];
-    if (w.find("SM") == std::string_view::npos) continue;
-    if (w.find('/') != std::string_view::npos) {
-      // A fraction of a mile, perhaps after its whole miles (1 1/2SM).
-      const std::string_view whole = words[i - 1];
-      return whole.size() == 1 && IsDigit(whole[0]) ? whole[0] - '0' : 0;
-    }
-    // P6SM: more than six miles.
-    return w[0] == 'P' ? ReadNumber(Mid(w, 1, 2)) : ReadNumber(Mid(w, 0, 2));
+bool ContainsSM(std::string_view w) {
+  for (std::size_t i = 1; i < w.size(); ++i) {
+    if (w[i] == 'M' && w[i - 1] == 'S') return true;
   }
-  return kNoVisibilityGroup;
+  return false;
 }
 
-double DecodeAltimeter(const CReportWords& words) {
-  for (std::size_t i = words.FirstGroup(); i < words.size(); ++i) {
-    if (IsPressureGroup(words[i], 'A')) return static_cast<double>(ReadNumber(words[i].substr(1))) * 0.01;
+// The word that holds SM gives the visibility in whole miles.
+std::int32_t VisibilityOf(const CReportWords& words, std::size_t i) {
+  const std::string_view w = words[i];
+  if (w.find('/') != std::string_view::npos) {
+    // A fraction of a mile, perhaps after its whole miles (1 1/2SM).
+    const std::string_view whole = words[i - 1];
+    return whole.size() == 1 && IsDigit(whole[0]) ? whole[0] - '0' : 0;
   }
-  for (std::size_t i = words.FirstGroup(); i < words.size(); ++i) {
-    if (IsPressureGroup(words[i], 'Q')) {
-      // Hectopascals to inches of mercury, kept to hundredths like an A group.
-      return std::round(ReadNumber(words[i].substr(1)) * 2.953) * 0.01;
-    }
-  }
-  return kStandardAltimeter;
+  // P6SM: more than six miles.
+  return w[0] == 'P' ? ReadNumber(Mid(w, 1, 2)) : ReadNumber(Mid(w, 0, 2));
 }
 
 // TS, +TSRA, VCTS, -VCTSRA ...: a thunderstorm in the present weather.
@@ -241,26 +247,39 @@ bool DecodeReportWords(const CReportWords& words, CSAData& record) {
 
   if (!DecodeSky(words, record)) return false;
 
-  bool haveTemperature = false;
-  for (std::size_t i = words.FirstGroup(); i < words.size() && !haveTemperature; ++i) {
-    std::int32_t t = 0;
-    std::int32_t d = 0;
-    if (ParseTemperatureGroup(words[i], t, d)) {
-      record.m_lTemperature = CelsiusToFahrenheit(t);
-      record.m_lDewpoint = CelsiusToFahrenheit(d);
-      haveTemperature = true;
-    }
-  }
-  if (!haveTemperature) return false;
-
-  record.m_lVisibility = DecodeVisibility(words);
-
-  record.m_lWindDir = record.m_lWindSpeed = record.m_lWindGust = 0;
+  // Each item takes the first word after the station that has its shape;
+  // one pass finds them all.
+  constexpr std::size_t none = static_cast<std::size_t>(-1);
+  std::size_t temperature = none, visibility = none, wind = none, inches = none, hectopascals = none;
+  std::int32_t t = 0, d = 0, dir = 0, speed = 0, gust = 0;
   for (std::size_t i = words.FirstGroup(); i < words.size(); ++i) {
-    if (ParseWindGroup(words[i], record.m_lWindDir, record.m_lWindSpeed, record.m_lWindGust)) break;
+    const std::string_view w = words[i];
+    if (w.empty()) continue;
+    if (temperature == none && ParseTemperatureGroup(w, t, d)) temperature = i;
+    if (visibility == none && ContainsSM(w)) visibility = i;
+    if (wind == none && ParseWindGroup(w, dir, speed, gust)) wind = i;
+    if (inches == none && IsPressureGroup(w, 'A')) inches = i;
+    if (hectopascals == none && IsPressureGroup(w, 'Q')) hectopascals = i;
   }
 
-  record.m_dAltimeter = DecodeAltimeter(words);
+  if (temperature == none) return false;
+  record.m_lTemperature = CelsiusToFahrenheit(t);
+  record.m_lDewpoint = CelsiusToFahrenheit(d);
+
+  record.m_lVisibility = visibility == none ? kNoVisibilityGroup : VisibilityOf(words, visibility);
+
+  record.m_lWindDir = dir;
+  record.m_lWindSpeed = speed;
+  record.m_lWindGust = gust;
+
+  if (inches != none) {
+    record.m_dAltimeter = static_cast<double>(ReadNumber(words[inches].substr(1))) * 0.01;
+  } else if (hectopascals != none) {
+    // Hectopascals to inches of mercury, kept to hundredths like an A group.
+    record.m_dAltimeter = std::round(ReadNumber(words[hectopascals].substr(1)) * 2.953) * 0.01;
+  } else {
+    record.m_dAltimeter = kStandardAltimeter;
+  }
   return true;
 }
 
@@ -268,7 +287,7 @@ bool DecodeReportWords(const CReportWords& words, CSAData& record) {
 
 std::vector<std::string> SplitWords(std::string_view line) {
   std::vector<std::string_view> views;
-  SplitInto(line, views);
+  SplitInto(StripLineEnd(line), views);
   return std::vector<std::string>(views.begin(), views.end());
 }
 

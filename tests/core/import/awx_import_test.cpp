@@ -7,6 +7,8 @@
 
 #include "core/framework/file_io.h"
 #include "core/import/report_decoder.h"
+#include "core/stations/station_doc.h"
+#include "core/weather/nimbx_doc.h"
 #include "support/fake_platform.h"
 #include "support/test_files.h"
 
@@ -99,6 +101,138 @@ TEST_F(AwxImport, ReadErrorEndsTheImportCleanly) {
   if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc";
   ExpectCounts(Import("/proc/self/mem", false), 0, 0, 0);
   EXPECT_EQ(platform.progress, std::vector<int>{0});
+}
+
+// The weather set's import command.
+
+class CHintLog : public CView {
+ public:
+  void OnUpdate(int hint) override { hints.push_back(hint); }
+  std::vector<int> hints;
+};
+
+class AwxImportCommand : public ::testing::Test {
+ protected:
+  AwxImportCommand() { doc.AddView(&view); }
+  ~AwxImportCommand() override { doc.RemoveView(&view); }
+
+  // A set with a current KSFO report and its winds aloft.
+  void AddCurrentReport() {
+    auto report = std::make_unique<CSAData>();
+    report->m_strStation = "KSFO";
+    report->m_strReport = "Manual Input";
+    doc.m_pCurrent = report.get();
+    doc.m_pReports->SetAt("KSFO", std::move(report));
+    auto winds = std::make_unique<CAlData>();
+    winds->m_strStation = "KSFO";
+    winds->m_lTop1 = 9000;
+    doc.m_pCurrentWinds = winds.get();
+    doc.m_pWindsAloft->SetAt("KSFO", std::move(winds));
+  }
+
+  void RunCommand(const std::optional<std::string>& choice) {
+    platform.openChoices.push_back(choice);
+    doc.ImportAwxFile();
+  }
+
+  CTempDir dir;
+  CFakePlatform platform;
+  CStationDoc stations{platform};
+  CNimbxDoc doc{platform, stations};
+  CHintLog view;
+};
+
+TEST_F(AwxImportCommand, ImportsShowsTheSummaryAndRelists) {
+  AddCurrentReport();
+  CAlData* winds = doc.m_pCurrentWinds;
+  const std::string path = dir.Write("two.awx", std::string("AVIATION WEATHER\r\n") + kKsfo1 + "\r\n" + kKsfo2 + "\r\n");
+  RunCommand(path);
+
+  ASSERT_EQ(platform.openFilters.size(), 1u);
+  EXPECT_EQ(platform.openFilters[0], "Compuserve AWX files (*.awx)|*.awx|Text Files(*.txt)|*.txt|All Files(*.*)|*.*|");
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(platform.messages[0].text, "Import results from " + path +
+                                           " :\n\nNew locations : 0\nDuplicate locations : 2\nUnknown format : 1\n");
+  EXPECT_EQ(platform.messages[0].icon, MsgIcon::information);
+  EXPECT_EQ(platform.messages[0].buttons, MsgButtons::ok);
+  EXPECT_EQ(doc.m_strImportPath, path);
+
+  EXPECT_EQ(doc.GetReports().Lookup("KSFO")->m_strReport, kKsfo2);
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_EQ(doc.GetCurrentReport(), nullptr);
+  // The winds aloft of a replaced report stay, and so does the current one.
+  EXPECT_EQ(doc.GetCurrentWinds(), winds);
+  EXPECT_EQ(doc.GetWindsAloft().Lookup("KSFO"), winds);
+  EXPECT_EQ(view.hints, (std::vector<int>{HINT_RELIST, HINT_REFRESH}));
+  EXPECT_EQ(platform.waitCursorBegins, 1);
+  EXPECT_EQ(platform.waitCursorDepth, 0);
+  EXPECT_EQ(platform.progress.back(), 0);
+  EXPECT_EQ(doc.GetMode(), kModeBrowse);
+}
+
+TEST_F(AwxImportCommand, EmptyFileStillMarksTheSetModified) {
+  AddCurrentReport();
+  RunCommand(dir.Write("empty.awx", ""));
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_NE(platform.messages[0].text.find("New locations : 0\nDuplicate locations : 0\nUnknown format : 0\n"),
+            std::string::npos);
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_EQ(doc.GetCurrentReport(), nullptr);
+  EXPECT_EQ(doc.GetReports().GetCount(), 1u);
+}
+
+TEST_F(AwxImportCommand, CancelOrAnUnopenableFileChangesNothingSilently) {
+  AddCurrentReport();
+  CSAData* current = doc.GetCurrentReport();
+  const std::optional<std::string> choices[] = {std::nullopt, dir.File("missing.awx"), dir.Path().string()};
+  for (const auto& choice : choices) {
+    RunCommand(choice);
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(doc.GetCurrentReport(), current);
+    EXPECT_TRUE(view.hints.empty());
+    EXPECT_EQ(platform.waitCursorBegins, 0);
+    EXPECT_TRUE(doc.m_strImportPath.empty());
+  }
+  CTextLineReader reader;
+  platform.openChoices.push_back(std::nullopt);
+  EXPECT_EQ(doc.ChooseAwxFile(reader), -1);
+  platform.openChoices.push_back(dir.File("missing.awx"));
+  EXPECT_EQ(doc.ChooseAwxFile(reader), 1);
+  platform.openChoices.push_back(dir.Write("one.awx", kKsfo1));
+  EXPECT_EQ(doc.ChooseAwxFile(reader), 0);
+  EXPECT_TRUE(reader.IsOpen());
+}
+
+TEST_F(AwxImportCommand, ReadErrorIsReportedAndTheImportStillFinishes) {
+  if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc";
+  RunCommand("/proc/self/mem");
+  ASSERT_EQ(platform.messages.size(), 2u);
+  EXPECT_EQ(platform.messages[0].text, "An unexpected error occurred while reading /proc/self/mem.");
+  EXPECT_EQ(platform.messages[0].icon, MsgIcon::exclamation);
+  EXPECT_EQ(platform.messages[1].icon, MsgIcon::information);
+  EXPECT_EQ(platform.waitCursorDepth, 0);
+  EXPECT_EQ(platform.progress.back(), 0);
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_EQ(view.hints, (std::vector<int>{HINT_RELIST, HINT_REFRESH}));
+}
+
+TEST_F(AwxImportCommand, ImportPathWithoutDialogs) {
+  AddCurrentReport();
+  const std::string path = dir.Write("one.awx", std::string(kKsfo1) + "\nMETAR KOAK 121756Z 15/10 A3003\n");
+  ImportCounts counts;
+  counts.unknownFormat = 7;  // whatever the caller held
+  ASSERT_TRUE(doc.ImportAwxPath(path, counts));
+  ExpectCounts(counts, 1, 1, 0);
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_TRUE(platform.openFilters.empty());
+  EXPECT_EQ(doc.GetCurrentReport(), nullptr);
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_EQ(doc.GetReports().GetCount(), 2u);
+
+  doc.SetModifiedFlag(false);
+  EXPECT_FALSE(doc.ImportAwxPath(dir.File("missing.awx"), counts));
+  EXPECT_FALSE(doc.IsModified());
 }
 
 }  // namespace

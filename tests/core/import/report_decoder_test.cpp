@@ -71,6 +71,11 @@ TEST(ReportDecoder, LineEndIsTheOnlyThingCut) {
   }
   // Without a line feed the last character is still part of the group.
   EXPECT_EQ(Decode("METAR KSFO 121756Z 18/12").m_lDewpoint, 53);
+  // One line end is cut, not two: what is left belongs to the last group.
+  CSAData r;
+  EXPECT_FALSE(DecodeReportLine("METAR KSFO 121756Z 18/12\r\n\n", r));
+  EXPECT_EQ(r.m_strReport, "METAR KSFO 121756Z 18/12\r\n");
+  EXPECT_EQ(SplitWords("METAR KSFO 121756Z 18/12\r\n\n").back(), "18/12\r\n");
 }
 
 TEST(ReportDecoder, SplitsOnRunsOfBlanksAndTabs) {
