@@ -201,18 +201,19 @@ bool CStationDoc::IsCommandEnabled(unsigned id) const {
 }
 
 CommandResult CStationDoc::OnCommand(unsigned id) {
+  if (!HandlesCommand(id)) return CommandResult::notHandled;
+  // A key or a stale menu may still send a command that is disabled now.
+  if (!IsCommandEnabled(id)) return CommandResult::handled;
   switch (id) {
     case ID_RECORD_ADD:
       UpdateAllViews(HINT_STATION_ADD);
       m_nMode = kStationModeAdd;
       return CommandResult::handled;
     case ID_RECORD_EDIT:
-      if (m_pCurrent == nullptr) return CommandResult::handled;
       UpdateAllViews(HINT_STATION_EDIT);
       m_nMode = kStationModeEdit;
       return CommandResult::handled;
     case ID_RECORD_DELETE: {
-      if (m_pCurrent == nullptr) return CommandResult::handled;
       const std::string text = FormatMessage1(LoadResourceString(IDS_ASK_DELETE), m_pCurrent->m_strID);
       if (Platform().MessageBox(text, MsgIcon::question, MsgButtons::yesNo) == MsgAnswer::yes) {
         DeleteCurrentStation();

@@ -45,7 +45,9 @@ class CStationDoc : public CDocument {
   // Takes the record on success; on failure (the ID is known) the record
   // stays with the caller.
   std::int16_t AddStation(std::unique_ptr<CStationData>& record);
-  // The current record after the form's values went into it.
+  // The current record after the form's values went into it. A record
+  // whose ID was changed moves to that key; one the table does not hold is
+  // stored as a copy.
   std::int16_t ChangeStation(CStationData* record);
   std::int16_t DeleteCurrentStation();
   std::int16_t DeleteAllStations();

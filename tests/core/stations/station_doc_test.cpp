@@ -392,6 +392,14 @@ TEST_F(StationDocTest, AddAndEditSendTheirHintBeforeTheModeChanges) {
   doc.OnCommand(ID_RECORD_EDIT);
   EXPECT_EQ(view.Take(), (Events{{HINT_STATION_EDIT, kStationModeBrowse}}));
   EXPECT_EQ(doc.GetMode(), kStationModeEdit);
+
+  // Disabled now: nothing happens.
+  for (unsigned id : {ID_RECORD_ADD, ID_RECORD_EDIT, ID_RECORD_DELETE}) {
+    EXPECT_EQ(doc.OnCommand(id), CommandResult::handled);
+  }
+  EXPECT_TRUE(view.Take().empty());
+  EXPECT_TRUE(platform.TakeMessages().empty());
+  EXPECT_EQ(doc.GetMode(), kStationModeEdit);
 }
 
 TEST_F(StationDocTest, DeleteCommandsAskFirst) {
