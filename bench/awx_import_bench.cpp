@@ -1,0 +1,140 @@
+// The AWX import alone (ImportAwxLines into a report table) on generated
+// files: 1,000,000 lines over 20,000 stations, a tenth of that, and
+// 1,000,000 lines over 2,000 stations, which shows that the time grows with
+// the lines and the memory with the stations. "items_per_second" is lines
+// per second. For the peak memory run one case at a time under
+// /usr/bin/time -v (--benchmark_filter='BM_ImportAwx/1000000/20000').
+// Then saving and reloading the large imported set as a .wx file.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+
+#include "awx_lines.h"
+#include "core/framework/file_io.h"
+#include "core/import/awx_import.h"
+#include "core/stations/station_doc.h"
+#include "core/weather/nimbx_doc.h"
+#include "support/fake_platform.h"
+
+namespace {
+
+using namespace nimbulon;
+
+// The generated files, removed when the benchmark ends.
+class CGeneratedFiles {
+ public:
+  ~CGeneratedFiles() {
+    std::error_code ec;
+    for (const auto& [key, path] : m_paths) std::filesystem::remove(path, ec);
+  }
+
+  // A file of that many lines, every station at least once, CR LF line ends.
+  // Written line by line, so that making it costs no memory of its own.
+  const std::string& Get(int lines, int stations) {
+    auto& path = m_paths[{lines, stations}];
+    if (!path.empty()) return path;
+    path = (std::filesystem::temp_directory_path() /
+            ("nimbulon-bench-" + std::to_string(::getpid()) + "-" + std::to_string(lines) + ".awx"))
+               .string();
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return path;
+    bench::CReportLineGenerator generator;
+    std::mt19937 pick(7);
+    for (int i = 0; i < lines; ++i) {
+      const int station = i < stations ? i : static_cast<int>(pick() % static_cast<unsigned>(stations));
+      const std::string line = generator.Line(bench::StationName(station)) + "\r\n";
+      std::fwrite(line.data(), 1, line.size(), f);
+    }
+    std::fclose(f);
+    return path;
+  }
+
+ private:
+  std::map<std::pair<int, int>, std::string> m_paths;
+};
+
+CGeneratedFiles g_files;
+
+void BM_ImportAwx(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  const int stations = static_cast<int>(state.range(1));
+  const std::string& path = g_files.Get(lines, stations);
+  std::size_t stored = 0;
+  for (auto _ : state) {
+    CTextLineReader reader;
+    if (reader.Open(path) != FileError::none) {
+      state.SkipWithError("cannot open the generated file");
+      return;
+    }
+    testing::CFakePlatform platform;
+    CKeyedMap<CSAData> reports;
+    ImportCounts counts;
+    ImportAwxLines(reader, reports, counts, platform);
+    stored = reports.GetCount();
+    benchmark::DoNotOptimize(counts);
+  }
+  state.SetItemsProcessed(state.iterations() * lines);
+  state.counters["stations"] = static_cast<double>(stored);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_ImportAwx)
+    ->Args({100000, 2000})
+    ->Args({1000000, 20000})
+    // as many lines over a tenth of the stations: memory follows the stations
+    ->Args({1000000, 2000})
+    ->Unit(benchmark::kMillisecond);
+
+// A weather set holding the import of the large file, and its .wx path.
+struct ImportedSet {
+  testing::CFakePlatform platform;
+  CStationDoc stations{platform};
+  CNimbxDoc doc{platform, stations};
+  std::string wxPath;
+
+  explicit ImportedSet(int lines, int stations) {
+    ImportCounts counts;
+    doc.ImportAwxPath(g_files.Get(lines, stations), counts);
+    wxPath = g_files.Get(lines, stations) + ".wx";
+  }
+  ~ImportedSet() {
+    std::error_code ec;
+    std::filesystem::remove(wxPath, ec);
+  }
+};
+
+void BM_SaveImportedSet(benchmark::State& state) {
+  ImportedSet set(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  for (auto _ : state) {
+    if (!set.doc.OnSaveDocument(set.wxPath)) state.SkipWithError("save failed");
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(set.doc.GetReports().GetCount()));
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(set.wxPath));
+}
+BENCHMARK(BM_SaveImportedSet)->Args({1000000, 20000})->Unit(benchmark::kMillisecond);
+
+void BM_ReloadImportedSet(benchmark::State& state) {
+  ImportedSet set(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  set.doc.OnSaveDocument(set.wxPath);
+  testing::CFakePlatform platform;
+  CStationDoc stations(platform);
+  std::size_t loaded = 0;
+  for (auto _ : state) {
+    CNimbxDoc doc(platform, stations);
+    if (!doc.OnOpenDocument(set.wxPath)) state.SkipWithError("open failed");
+    loaded = doc.GetReports().GetCount();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(loaded));
+  state.counters["stations"] = static_cast<double>(loaded);
+}
+BENCHMARK(BM_ReloadImportedSet)->Args({1000000, 20000})->Unit(benchmark::kMillisecond);
+
+}  // namespace
