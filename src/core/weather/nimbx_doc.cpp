@@ -26,12 +26,15 @@ std::unique_ptr<T> TakeRecord(CKeyedMap<T>& table, const T* record) {
   return nullptr;
 }
 
-// A file may name "no object" where a record belongs; a set never holds
-// such an entry, so the file is damaged.
+// After a load every entry must be a record filed under its own station,
+// as the program writes them: "no object" where a record belongs means a
+// damaged file, and a record whose station differs from its key takes the
+// key, by which the set finds it.
 template <class T>
-void RejectEmptyEntries(const CKeyedMap<T>& table) {
+void CheckLoadedEntries(const CKeyedMap<T>& table) {
   for (auto item : table) {
     if (item.value == nullptr) throw CArchiveException(CArchiveException::badIndex, "entry without a record");
+    if (item.value->m_strStation != item.key) item.value->m_strStation = item.key;
   }
 }
 
@@ -153,10 +156,10 @@ void CNimbxDoc::Serialize(CArchive& ar) {
   // One archive for both collections, so one running index: the first
   // winds-aloft record's class takes the index after the last report.
   SerializeMap(ar, *m_pReports, &CSAData::classCSAData);
-  if (ar.IsLoading()) RejectEmptyEntries(*m_pReports);
+  if (ar.IsLoading()) CheckLoadedEntries(*m_pReports);
   SerializeMap(ar, *m_pWindsAloft, &CAlData::classCAlData);
   if (ar.IsLoading()) {
-    RejectEmptyEntries(*m_pWindsAloft);
+    CheckLoadedEntries(*m_pWindsAloft);
     m_pCurrent = nullptr;
     m_pCurrentWinds = nullptr;
     m_nMode = kModeBrowse;

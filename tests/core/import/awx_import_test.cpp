@@ -90,6 +90,8 @@ TEST_F(AwxImport, LinesAreReadWholeWhateverTheirLength) {
 }
 
 TEST_F(AwxImport, ShippedSampleFile) {
+  // 67 reports over 44 stations; 20 headings, separators and blank lines,
+  // and two reports without a temperature group.
   ExpectCounts(Import(std::string(NIMBULON_SAMPLES) + "/eastern-us.awx"), 44, 23, 22);
   // KILM's last line has no temperature group: its report before it stays.
   ASSERT_NE(reports.Lookup("KILM"), nullptr);

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "core/framework/file_io.h"
 
 namespace nimbulon {
 namespace {
@@ -346,23 +345,6 @@ TEST(ReportDecoder, RealLines) {
     CSAData r;
     EXPECT_FALSE(DecodeReportLine(line, r)) << line;
   }
-}
-
-TEST(ReportDecoder, ShippedSampleFile) {
-  CTextLineReader reader;
-  ASSERT_EQ(reader.Open(std::string(NIMBULON_SAMPLES) + "/eastern-us.awx"), FileError::none);
-  int accepted = 0;
-  int rejected = 0;
-  std::string line;
-  while (reader.ReadLine(line)) {
-    CSAData r;
-    (DecodeReportLine(line, r) ? accepted : rejected)++;
-  }
-  EXPECT_FALSE(reader.Failed());
-  // 20 headings, separators and blank lines, and two reports without a
-  // temperature group.
-  EXPECT_EQ(accepted, 67);
-  EXPECT_EQ(rejected, 22);
 }
 
 }  // namespace

@@ -279,6 +279,19 @@ TEST_F(WeatherDoc, ReloadReversesEachBucketAndKeepsEveryRecord) {
   EXPECT_EQ(Save(), first);  // twice reversed is the first order again
 }
 
+TEST_F(WeatherDoc, RecordsTakeTheKeyTheyAreFiledUnder) {
+  // A file whose key and record disagree: the key is how the set finds the
+  // record, so deleting it afterwards must remove that entry.
+  Load(Hex("01 00") + Str("KSEA") + kSAClass + Fields(*Ksfo("KJFK")) + Hex("01 00") + Str("KSEA") + kAlClass +
+       Fields(*Winds("KPDX")));
+  ASSERT_FALSE(doc.SelectReport("KSEA"));
+  EXPECT_EQ(doc.GetCurrentReport()->m_strStation, "KSEA");
+  EXPECT_EQ(doc.GetCurrentWinds()->m_strStation, "KSEA");
+  doc.DeleteCurrent();
+  EXPECT_TRUE(doc.GetReports().IsEmpty());
+  EXPECT_TRUE(doc.GetWindsAloft().IsEmpty());
+}
+
 TEST_F(WeatherDoc, DamagedFilesAreUnexpectedFormat) {
   CTempDir dir;
   const std::string good = Hex("01 00") + Str("KSFO") + kSAClass + Fields(*Ksfo()) + Hex("00 00");

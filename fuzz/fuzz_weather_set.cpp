@@ -1,0 +1,84 @@
+// Arbitrary bytes as a whole .wx file read by the weather set: a damaged
+// file must give the format error and leave an empty set; a file that
+// loads must give a set whose records can all be selected, described,
+// saved and read back.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/framework/archive.h"
+#include "core/framework/platform.h"
+#include "core/stations/station_doc.h"
+#include "core/weather/nimbx_doc.h"
+
+using namespace nimbulon;
+
+namespace {
+
+class CQuietPlatform : public CPlatformServices {
+ public:
+  MsgAnswer MessageBox(const std::string&, MsgIcon, MsgButtons) override { return MsgAnswer::cancel; }
+  std::optional<std::string> ChooseFileToOpen(const std::string&) override { return std::nullopt; }
+  std::optional<std::string> ChooseFileToSave(const std::string&, const std::string&) override { return std::nullopt; }
+  std::string GetProfileString(const std::string&, const std::string&, const std::string& d) override { return d; }
+  void WriteProfileString(const std::string&, const std::string&, const std::string&) override {}
+  int GetProfileInt(const std::string&, const std::string&, int d) override { return d; }
+  void WriteProfileInt(const std::string&, const std::string&, int) override {}
+  void SetProgress(int) override {}
+  void BeginWaitCursor() override {}
+  void EndWaitCursor() override {}
+  std::string ProgramDirectory() override { return "./"; }
+  std::optional<std::string> LoadComponentVersion(const std::string&) override { return std::nullopt; }
+  bool StartProgram(const std::string&, const std::vector<std::string>&, const std::string&) override { return false; }
+  bool RunSearchDialog(const std::function<void(const std::string&, int)>&) override { return false; }
+};
+
+std::string Save(CNimbxDoc& doc) {
+  CArchive ar;
+  doc.Serialize(ar);
+  return ar.TakeBytes();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static CQuietPlatform platform;
+  static CStationDoc stations(platform);
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+
+  CNimbxDoc doc(platform, stations);
+  try {
+    CArchive ar(bytes);
+    doc.Serialize(ar);
+  } catch (const CArchiveException&) {
+    return 0;
+  }
+
+  std::vector<std::string> ids;
+  for (auto item : doc.GetReports()) ids.push_back(item.key);
+  for (auto item : doc.GetWindsAloft()) ids.push_back(item.key);
+  for (const std::string& id : ids) {
+    doc.SelectReport(id);
+    std::string text;
+    doc.GetReportText(text);
+  }
+
+  const std::string saved = Save(doc);
+  CNimbxDoc again(platform, stations);
+  CArchive ar(saved);
+  again.Serialize(ar);  // must not throw: the program wrote it
+  if (again.GetReports().GetCount() != doc.GetReports().GetCount() ||
+      again.GetWindsAloft().GetCount() != doc.GetWindsAloft().GetCount()) {
+    std::abort();
+  }
+
+  // Deleting every report frees each record once.
+  for (const std::string& id : ids) {
+    if (!doc.SelectReport(id)) doc.DeleteCurrent();
+  }
+  return 0;
+}
