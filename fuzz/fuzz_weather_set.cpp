@@ -1,7 +1,7 @@
 // Arbitrary bytes as a whole .wx file read by the weather set: a damaged
-// file must give the format error and leave an empty set; a file that
-// loads must give a set whose records can all be selected, described,
-// saved and read back.
+// file must end in the archive's format error; a file that loads must give
+// a set whose records can all be selected, described, deleted, saved and
+// read back.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,31 +11,13 @@
 #include <vector>
 
 #include "core/framework/archive.h"
-#include "core/framework/platform.h"
 #include "core/stations/station_doc.h"
 #include "core/weather/nimbx_doc.h"
+#include "../tests/support/fake_platform.h"
 
 using namespace nimbulon;
 
 namespace {
-
-class CQuietPlatform : public CPlatformServices {
- public:
-  MsgAnswer MessageBox(const std::string&, MsgIcon, MsgButtons) override { return MsgAnswer::cancel; }
-  std::optional<std::string> ChooseFileToOpen(const std::string&) override { return std::nullopt; }
-  std::optional<std::string> ChooseFileToSave(const std::string&, const std::string&) override { return std::nullopt; }
-  std::string GetProfileString(const std::string&, const std::string&, const std::string& d) override { return d; }
-  void WriteProfileString(const std::string&, const std::string&, const std::string&) override {}
-  int GetProfileInt(const std::string&, const std::string&, int d) override { return d; }
-  void WriteProfileInt(const std::string&, const std::string&, int) override {}
-  void SetProgress(int) override {}
-  void BeginWaitCursor() override {}
-  void EndWaitCursor() override {}
-  std::string ProgramDirectory() override { return "./"; }
-  std::optional<std::string> LoadComponentVersion(const std::string&) override { return std::nullopt; }
-  bool StartProgram(const std::string&, const std::vector<std::string>&, const std::string&) override { return false; }
-  bool RunSearchDialog(const std::function<void(const std::string&, int)>&) override { return false; }
-};
 
 std::string Save(CNimbxDoc& doc) {
   CArchive ar;
@@ -46,8 +28,9 @@ std::string Save(CNimbxDoc& doc) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static CQuietPlatform platform;
-  static CStationDoc stations(platform);
+  // Answers nothing: every question is cancelled, every dialog closed.
+  testing::CFakePlatform platform;
+  CStationDoc stations(platform);
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
   CNimbxDoc doc(platform, stations);
