@@ -18,6 +18,7 @@
 #include "core/framework/archive.h"
 #include "core/stations/station_area.h"
 #include "core/stations/station_doc.h"
+#include "core/weather/nimbx_doc.h"
 #include "core/weather/weather_data.h"
 #include "support/fake_platform.h"
 #include "support/test_files.h"
@@ -124,14 +125,18 @@ void BM_FindNearestStation(benchmark::State& state) {
   CFakePlatform platform;
   auto doc = Loaded(platform, count);
   // A report for every tenth station, as a weather set of a region has.
-  CKeyedMap<CSAData> reports;
+  CNimbxDoc weather(platform, *doc);
   int n = 0;
   for (auto item : doc->GetStations()) {
-    if (n++ % 10 == 0) reports.SetAt(item.key, std::make_unique<CSAData>());
+    if (n++ % 10 == 0) {
+      auto report = std::make_unique<CSAData>();
+      report->m_strStation = item.key;
+      weather.GetReports().SetAt(item.key, std::move(report));
+    }
   }
   std::string id;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(doc->FindNearestStation(-7338.5, 2846.97, id, reports));
+    benchmark::DoNotOptimize(doc->FindNearestStation(-7338.5, 2846.97, id, weather));
   }
   state.SetItemsProcessed(state.iterations() * count);
 }

@@ -1,5 +1,4 @@
 target_sources(nimbulon_core PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/nearest_station.cpp
   ${CMAKE_CURRENT_LIST_DIR}/station_area.cpp
   ${CMAKE_CURRENT_LIST_DIR}/station_data.cpp
   ${CMAKE_CURRENT_LIST_DIR}/station_doc.cpp

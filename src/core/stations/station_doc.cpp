@@ -9,6 +9,7 @@
 #include "core/resources/string_ids.h"
 #include "core/resources/string_table.h"
 #include "core/stations/search.h"
+#include "core/weather/nimbx_doc.h"
 #include "core/weather/weather_data.h"
 
 namespace nimbulon {
@@ -114,6 +115,11 @@ std::int32_t CStationDoc::StationDistance(double longitude, double latitude, con
   // Whole distances such as 120 must not truncate to 119 for a rounding
   // error in the last bits.
   return static_cast<std::int32_t>(minutes + 1e-9);
+}
+
+bool CStationDoc::FindNearestStation(double longitude, double latitude, std::string& id,
+                                     const CNimbxDoc& weather) const {
+  return FindNearestStation(longitude, latitude, id, weather.GetReports());
 }
 
 bool CStationDoc::FindNearestStation(double longitude, double latitude, std::string& id,

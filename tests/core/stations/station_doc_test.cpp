@@ -8,6 +8,7 @@
 #include "core/framework/archive.h"
 #include "core/resources/string_ids.h"
 #include "core/stations/search.h"
+#include "core/weather/nimbx_doc.h"
 #include "core/weather/weather_data.h"
 #include "support/fake_platform.h"
 #include "support/test_files.h"
@@ -503,6 +504,19 @@ TEST_F(StationDocTest, NearestStationCountsOnlyStationsWithAReport) {
 
   reports.SetAt("KPDX", std::make_unique<CSAData>());
   EXPECT_TRUE(doc.FindNearestStation(0, 0, id, reports));
+  EXPECT_EQ(id, "KPDX");
+}
+
+TEST_F(StationDocTest, NearestStationOfAWeatherSet) {
+  Add("KSEA", -7338.5, 2846.97);
+  Add("KPDX", -7355.87, 2735.32);
+  CNimbxDoc weather(platform, doc);
+  std::string id;
+  EXPECT_FALSE(doc.FindNearestStation(-7338.5, 2846.97, id, weather));
+  auto report = std::make_unique<CSAData>();
+  report->m_strStation = "KPDX";
+  ASSERT_EQ(weather.AddReport(report), 0);
+  EXPECT_TRUE(doc.FindNearestStation(-7338.5, 2846.97, id, weather));
   EXPECT_EQ(id, "KPDX");
 }
 
