@@ -1,31 +1,581 @@
-// nimbulon-cli: batch use of the weather and station files.
+// nimbulon-cli: batch use of weather sets and the station database.
+//
+// Exit codes: 0 success, 1 bad input (the message is on standard error),
+// 2 bad usage.
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <optional>
 #include <string>
+#include <system_error>
+#include <vector>
 
+#include "cli_json.h"
+#include "console_platform.h"
+#include "core/framework/archive.h"
+#include "core/framework/cp1252.h"
+#include "core/framework/document.h"
+#include "core/framework/file_io.h"
+#include "core/framework/import_summary.h"
+#include "core/editing/random_weather.h"
+#include "core/import/report_decoder.h"
+#include "core/resources/string_ids.h"
+#include "core/resources/string_table.h"
+#include "core/stations/search.h"
+#include "core/stations/station_area.h"
+#include "core/stations/station_doc.h"
+#include "core/weather/nimbx_doc.h"
+
+namespace nimbulon {
 namespace {
+
+constexpr int kOk = 0;
+constexpr int kBadInput = 1;
+constexpr int kBadUsage = 2;
+
+struct UsageError {
+  std::string message;
+};
+
+// Arguments of one subcommand: options by name, the rest in order.
+class CArgs {
+ public:
+  CArgs(int argc, char** argv, int first, std::vector<std::string> valueOptions, std::vector<std::string> flags) {
+    for (int i = first; i < argc; ++i) {
+      const std::string a = argv[i];
+      if (a == "--help" || a == "-h") {
+        m_help = true;
+      } else if (std::find(flags.begin(), flags.end(), a) != flags.end()) {
+        m_options[a] = "";
+      } else if (std::find(valueOptions.begin(), valueOptions.end(), a) != valueOptions.end()) {
+        if (i + 1 >= argc) throw UsageError{a + " needs a value"};
+        m_options[a] = argv[++i];
+      } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
+        throw UsageError{"unknown option " + a};
+      } else {
+        m_positional.push_back(a);
+      }
+    }
+  }
+  bool Help() const { return m_help; }
+  bool Has(const std::string& option) const { return m_options.count(option) != 0; }
+  std::optional<std::string> Get(const std::string& option) const {
+    auto it = m_options.find(option);
+    if (it == m_options.end()) return std::nullopt;
+    return it->second;
+  }
+  const std::vector<std::string>& Positional() const { return m_positional; }
+  void Expect(std::size_t min, std::size_t max) const {
+    if (m_positional.size() < min) throw UsageError{"missing arguments"};
+    if (m_positional.size() > max) throw UsageError{"too many arguments"};
+  }
+
+ private:
+  bool m_help = false;
+  std::map<std::string, std::string> m_options;
+  std::vector<std::string> m_positional;
+};
+
+double ParseNumber(const std::string& text, const char* what) {
+  double v = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, v);
+  if (ec != std::errc() || ptr != end) throw UsageError{std::string(what) + " is not a number: " + text};
+  return v;
+}
+
+long ParseInteger(const std::string& text, const char* what) {
+  long v = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, v);
+  if (ec != std::errc() || ptr != end) throw UsageError{std::string(what) + " is not an integer: " + text};
+  return v;
+}
+
+std::string ShortestNumber(double v) {
+  char buf[64];
+  auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, ec == std::errc() ? ptr : buf);
+}
+
+void PrintJson(const Json& j) { std::cout << j.dump() << '\n'; }
+
+void PrintText(const std::string& cp1252, bool ansi) {
+  const std::string out = ansi ? cp1252 : Cp1252ToUtf8(cp1252);
+  std::fwrite(out.data(), 1, out.size(), stdout);
+}
+
+// ---------------------------------------------------------------------------
+// Documents
+
+bool IsStationFile(const std::string& path) {
+  const auto p = std::filesystem::path(path);
+  return p.filename() == "stations.loc" || p.extension() == ".loc";
+}
+
+// Opens a station database; nullopt path means none was named, and the
+// program directory's stations.loc is used when it exists.
+bool LoadStations(CStationDoc& stations, const std::optional<std::string>& path, CConsolePlatform& platform) {
+  std::string file;
+  if (path) {
+    file = *path;
+  } else {
+    file = platform.ProgramDirectory() + LoadResourceString(IDS_STATIONS_FILE);
+    if (!FileExists(file)) return true;
+  }
+  return stations.OnOpenDocument(file);
+}
+
+bool LoadSet(CNimbxDoc& set, const std::string& path) {
+  if (!set.OnOpenDocument(path)) return false;
+  set.SetPathName(path);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+const char kDecodeHelp[] =
+    "usage: nimbulon-cli decode [FILE...]\n"
+    "Decodes every line of the files (or of standard input) as a surface weather\n"
+    "report line of an AWX file and prints one JSON object per line: \"accepted\" and\n"
+    "every field of the report.\n";
+
+int Decode(const CArgs& args) {
+  auto decodeLine = [](const std::string& line) {
+    CSAData report;
+    const bool accepted = DecodeReportLine(line, report);
+    Json j;
+    j["accepted"] = accepted;
+    j.update(ReportJson(report));
+    PrintJson(j);
+  };
+  if (args.Positional().empty()) {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      decodeLine(line);
+    }
+    return kOk;
+  }
+  int result = kOk;
+  for (const auto& path : args.Positional()) {
+    CTextLineReader reader;
+    const FileError error = reader.Open(path);
+    if (error != FileError::none) {
+      std::cerr << Cp1252ToUtf8(CDocument::FileErrorMessage(error, path, false)) << '\n';
+      result = kBadInput;
+      continue;
+    }
+    std::string line;
+    while (reader.ReadLine(line)) decodeLine(line);
+    if (reader.Failed()) {
+      std::cerr << Cp1252ToUtf8(CDocument::FileErrorMessage(FileError::ioError, path, false)) << '\n';
+      result = kBadInput;
+    }
+  }
+  return result;
+}
+
+const char kCoordHelp[] =
+    "usage: nimbulon-cli coord format --lat|--lon MINUTES\n"
+    "       nimbulon-cli coord parse --lat|--lon TEXT\n"
+    "       nimbulon-cli coord compact TEXT\n"
+    "       nimbulon-cli coord degrees MINUTES\n"
+    "Converts between minutes of arc (east and north positive), the coordinate text\n"
+    "(N047\u00b0 26.97'), its compact form (N0472697) and decimal degrees. degrees prints\n"
+    "the degrees cut to hundredths and the hundredths it returns.\n";
+
+int Coord(const CArgs& args) {
+  args.Expect(2, 2);
+  const std::string& what = args.Positional()[0];
+  const std::string& value = args.Positional()[1];
+  const bool lat = args.Has("--lat");
+  const bool lon = args.Has("--lon");
+  if (what == "format" || what == "parse") {
+    if (lat == lon) throw UsageError{"coord " + what + " needs --lat or --lon"};
+    if (what == "format") {
+      PrintText(CStationData::FormatCoordinate(lon, ParseNumber(value, "MINUTES")) + "\n", false);
+    } else {
+      const double minutes =
+          CStationData::ParseCoordinate(Utf8ToCp1252(value), lon ? CoordKind::longitude : CoordKind::latitude);
+      std::cout << ShortestNumber(minutes) << '\n';
+    }
+    return kOk;
+  }
+  if (lat || lon) throw UsageError{"coord " + what + " takes no --lat or --lon"};
+  if (what == "compact") {
+    std::string text = Utf8ToCp1252(value);
+    CStationData::CompactCoordinate(text);
+    PrintText(text + "\n", false);
+    return kOk;
+  }
+  if (what == "degrees") {
+    double degrees = 0;
+    const int hundredths = CStationData::ToDecimalDegrees(ParseNumber(value, "MINUTES"), degrees);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f %d\n", degrees, hundredths);
+    std::cout << buf;
+    return kOk;
+  }
+  throw UsageError{"unknown coord command " + what};
+}
+
+const char kDumpHelp[] =
+    "usage: nimbulon-cli dump FILE\n"
+    "Prints every entry of a weather set (.wx: reports, then winds aloft) or of a\n"
+    "station database (stations.loc, or any .loc file) as one JSON object per\n"
+    "entry, in file order, with its key.\n";
+
+int Dump(const CArgs& args, CConsolePlatform&) {
+  args.Expect(1, 1);
+  const std::string& path = args.Positional()[0];
+  std::string bytes;
+  const FileError error = ReadFileBytes(path, bytes);
+  if (error != FileError::none) {
+    std::cerr << Cp1252ToUtf8(CDocument::FileErrorMessage(error, path, false)) << '\n';
+    return kBadInput;
+  }
+  // Read the archive entry by entry rather than through a map, so the
+  // entries come out in the order the file holds them.
+  std::vector<Json> out;
+  try {
+    CArchive ar(bytes);
+    std::vector<std::unique_ptr<CObject>> keep;
+    auto readCollection = [&](const char* collection, const CRuntimeClass* cls, auto toJson) {
+      const std::size_t count = ar.ReadCount();
+      for (std::size_t i = 0; i < count; ++i) {
+        const std::string key = ar.ReadString();
+        std::unique_ptr<CObject> object = ar.ReadObject(cls);
+        Json j;
+        if (collection != nullptr) j["collection"] = collection;
+        j["key"] = Cp1252ToUtf8(key);
+        if (object != nullptr) j.update(toJson(*object));
+        out.push_back(std::move(j));
+        keep.push_back(std::move(object));
+      }
+    };
+    if (IsStationFile(path)) {
+      readCollection(nullptr, &CStationData::classCStationData,
+                     [](const CObject& o) { return StationJson(static_cast<const CStationData&>(o)); });
+    } else {
+      readCollection("reports", &CSAData::classCSAData,
+                     [](const CObject& o) { return ReportJson(static_cast<const CSAData&>(o)); });
+      readCollection("windsAloft", &CAlData::classCAlData,
+                     [](const CObject& o) { return WindsJson(static_cast<const CAlData&>(o)); });
+    }
+  } catch (const CArchiveException&) {
+    std::cerr << Cp1252ToUtf8(LoadResourceString(IDP_FAILED_INVALID_FORMAT)) << '\n';
+    return kBadInput;
+  }
+  for (const auto& j : out) PrintJson(j);
+  return kOk;
+}
+
+const char kImportAwxHelp[] =
+    "usage: nimbulon-cli import-awx SET.wx FILE...\n"
+    "Imports the surface reports of the AWX files into the weather set (created\n"
+    "when missing) and saves it; prints the import results of each file.\n";
+
+int ImportAwx(const CArgs& args, CConsolePlatform& platform) {
+  args.Expect(2, static_cast<std::size_t>(-1));
+  const std::string& setPath = args.Positional()[0];
+  CStationDoc stations(platform);
+  CNimbxDoc set(platform, stations);
+  if (FileExists(setPath)) {
+    if (!LoadSet(set, setPath)) return kBadInput;
+  }
+  int result = kOk;
+  for (std::size_t i = 1; i < args.Positional().size(); ++i) {
+    const std::string& file = args.Positional()[i];
+    ImportCounts counts;
+    if (!set.ImportAwxPath(file, counts)) {
+      CTextLineReader probe;
+      std::cerr << Cp1252ToUtf8(CDocument::FileErrorMessage(probe.Open(file), file, false)) << '\n';
+      result = kBadInput;
+      continue;
+    }
+    PrintText(FormatImportSummary(file, counts), false);
+  }
+  if (!set.OnSaveDocument(setPath)) return kBadInput;
+  return result;
+}
+
+const char kReportHelp[] =
+    "usage: nimbulon-cli report SET.wx ID [--stations STATIONS.loc] [--ansi]\n"
+    "Prints the decoded weather report of station ID of the set, with CR LF line\n"
+    "ends, in UTF-8 (or the Windows-1252 bytes with --ansi). Without --stations\n"
+    "the stations.loc beside the program is used when there is one.\n";
+
+const char kAreaHelp[] =
+    "usage: nimbulon-cli area SET.wx ID [--stations STATIONS.loc]\n"
+    "Prints the simulator weather area of station ID of the set as one JSON object:\n"
+    "every field by its name, the coordinates as text, lStorm as an array of six,\n"
+    "and \"hex\", the 236 bytes of the block.\n";
+
+// Opens the set and the stations and selects the report; false (with the
+// message shown) when that fails or the set has no report for the ID.
+bool SelectInSet(const CArgs& args, CConsolePlatform& platform, CStationDoc& stations, CNimbxDoc& set) {
+  args.Expect(2, 2);
+  if (!LoadStations(stations, args.Get("--stations"), platform)) return false;
+  if (!LoadSet(set, args.Positional()[0])) return false;
+  if (set.SelectReport(Utf8ToCp1252(args.Positional()[1]))) {
+    std::cerr << Cp1252ToUtf8(LoadResourceString(IDS_NO_REPORT)) << '\n';
+    return false;
+  }
+  return true;
+}
+
+int Report(const CArgs& args, CConsolePlatform& platform) {
+  CStationDoc stations(platform);
+  CNimbxDoc set(platform, stations);
+  if (!SelectInSet(args, platform, stations, set)) return kBadInput;
+  std::string text;
+  set.GetReportText(text);
+  PrintText(text, args.Has("--ansi"));
+  return kOk;
+}
+
+int Area(const CArgs& args, CConsolePlatform& platform) {
+  CStationDoc stations(platform);
+  CNimbxDoc set(platform, stations);
+  if (!SelectInSet(args, platform, stations, set)) return kBadInput;
+  PrintJson(AreaJson(*set.GetWeatherArea()));
+  return kOk;
+}
+
+const char kStationsHelp[] =
+    "usage: nimbulon-cli stations import STATIONS.loc FILE...\n"
+    "       nimbulon-cli stations list STATIONS.loc [--area MINLON,MAXLON,MINLAT,MAXLAT]\n"
+    "       nimbulon-cli stations nearest STATIONS.loc SET.wx LON LAT\n"
+    "       nimbulon-cli stations find STATIONS.loc --id TEXT | --name TEXT [--in SET.wx]\n"
+    "import: WinPlanner text files into the database (created when missing), saved;\n"
+    "        prints the import results of each file.\n"
+    "list:   one JSON object per station in the database's order; --area keeps the\n"
+    "        stations strictly inside the rectangle (whole minutes of arc).\n"
+    "nearest: the ID of the station nearest to LON LAT (minutes of arc) among those\n"
+    "        that have a report in the set; exit 1 when there is none.\n"
+    "find:   the entry found by ID or by a piece of a station name, in the database or\n"
+    "        (--in) in the set's reports, as JSON; exit 1 when nothing is found.\n";
+
+int StationsImport(const CArgs& args, CConsolePlatform& platform) {
+  args.Expect(3, static_cast<std::size_t>(-1));
+  const std::string& dbPath = args.Positional()[1];
+  CStationDoc stations(platform);
+  if (FileExists(dbPath) && !stations.OnOpenDocument(dbPath)) return kBadInput;
+  stations.SetPathName(dbPath);
+  int result = kOk;
+  for (std::size_t i = 2; i < args.Positional().size(); ++i) {
+    const std::string& file = args.Positional()[i];
+    ImportCounts counts;
+    if (!stations.ImportWinPlannerFile(file, counts)) {
+      CTextLineReader probe;
+      std::cerr << Cp1252ToUtf8(CDocument::FileErrorMessage(probe.Open(file), file, false)) << '\n';
+      result = kBadInput;
+      continue;
+    }
+    PrintText(FormatImportSummary(file, counts), false);
+  }
+  if (!stations.OnSaveDocument(dbPath)) return kBadInput;
+  return result;
+}
+
+int StationsList(const CArgs& args, CConsolePlatform& platform) {
+  args.Expect(2, 2);
+  std::optional<StationArea> area;
+  if (auto text = args.Get("--area")) {
+    long v[4];
+    std::size_t start = 0;
+    for (int i = 0; i < 4; ++i) {
+      const std::size_t comma = i < 3 ? text->find(',', start) : text->size();
+      if (comma == std::string::npos) throw UsageError{"--area needs MINLON,MAXLON,MINLAT,MAXLAT"};
+      v[i] = ParseInteger(text->substr(start, comma - start), "--area");
+      start = comma + 1;
+    }
+    area = StationArea{};
+    area->minLon = static_cast<std::int16_t>(v[0]);
+    area->maxLon = static_cast<std::int16_t>(v[1]);
+    area->minLat = static_cast<std::int16_t>(v[2]);
+    area->maxLat = static_cast<std::int16_t>(v[3]);
+  }
+  CStationDoc stations(platform);
+  if (!stations.OnOpenDocument(args.Positional()[1])) return kBadInput;
+  for (auto item : stations.GetStations()) {
+    if (area && !IsInStationArea(*area, *item.value)) continue;
+    PrintJson(StationJson(*item.value));
+  }
+  return kOk;
+}
+
+int StationsFind(const CArgs& args, CConsolePlatform& platform) {
+  args.Expect(2, 2);
+  const auto id = args.Get("--id");
+  const auto name = args.Get("--name");
+  if (id.has_value() == name.has_value()) throw UsageError{"stations find needs --id TEXT or --name TEXT"};
+  // The Find dialog's edit turns typed letters into capitals.
+  const std::string find = UpperAnsi(Utf8ToCp1252(id ? *id : *name));
+  const int where = id ? kSearchInId : kSearchInName;
+  CStationDoc stations(platform);
+  if (!stations.OnOpenDocument(args.Positional()[1])) return kBadInput;
+  if (auto setPath = args.Get("--in")) {
+    CNimbxDoc set(platform, stations);
+    if (!LoadSet(set, *setPath)) return kBadInput;
+    const CSAData* found = SearchTable(set.GetReports(), stations.GetStations(), find, where, platform);
+    if (found == nullptr) return kBadInput;
+    PrintJson(ReportJson(*found));
+    return kOk;
+  }
+  const CStationData* found = SearchTable(stations.GetStations(), stations.GetStations(), find, where, platform);
+  if (found == nullptr) return kBadInput;
+  PrintJson(StationJson(*found));
+  return kOk;
+}
+
+int StationsNearest(const CArgs& args, CConsolePlatform& platform) {
+  args.Expect(5, 5);
+  const double lon = ParseNumber(args.Positional()[3], "LON");
+  const double lat = ParseNumber(args.Positional()[4], "LAT");
+  CStationDoc stations(platform);
+  if (!stations.OnOpenDocument(args.Positional()[1])) return kBadInput;
+  CNimbxDoc set(platform, stations);
+  if (!LoadSet(set, args.Positional()[2])) return kBadInput;
+  std::string id;
+  if (!stations.FindNearestStation(lon, lat, id, set)) {
+    std::cerr << "No station with a report in the set.\n";
+    return kBadInput;
+  }
+  PrintText(id + "\n", false);
+  return kOk;
+}
+
+int Stations(int argc, char** argv, CConsolePlatform& platform) {
+  CArgs args(argc, argv, 2, {"--area", "--id", "--name", "--in"}, {});
+  if (args.Help()) {
+    std::fputs(kStationsHelp, stdout);
+    return kOk;
+  }
+  if (args.Positional().empty()) throw UsageError{"stations needs a command"};
+  const std::string& what = args.Positional()[0];
+  if (what == "import") return StationsImport(args, platform);
+  if (what == "list") return StationsList(args, platform);
+  if (what == "nearest") return StationsNearest(args, platform);
+  if (what == "find") return StationsFind(args, platform);
+  throw UsageError{"unknown stations command " + what};
+}
 
 const char kUsage[] =
     "usage: nimbulon-cli COMMAND [ARGS]\n"
     "\n"
     "Commands:\n"
-    "  help    show this text\n"
+    "  decode      decode AWX report lines into JSON\n"
+    "  coord       convert coordinates (format, parse, compact, degrees)\n"
+    "  dump        print the entries of a .wx set or a stations.loc as JSON\n"
+    "  import-awx  import AWX files into a weather set\n"
+    "  report      print the decoded weather report of a station\n"
+    "  area        print the simulator weather area of a station as JSON\n"
+    "  stations    import, list, find and search the station database\n"
+    "  random      random weather at a flight-rule level as JSON\n"
     "\n"
     "Every command takes --help.\n";
 
-}  // namespace
+const char kRandomHelp[] =
+    "usage: nimbulon-cli random --level 0|1|2 --elevation FEET [--seed N]\n"
+    "Random weather of a flight-rule level (0 visual, 1 marginal visual, 2\n"
+    "instrument) for a station at that elevation, as one JSON object keyed by the\n"
+    "report and winds-aloft members it fills. --seed gives the 16-bit seed instead\n"
+    "of the clock.\n";
 
-int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fputs(kUsage, stderr);
-    return 2;
+int Random(const CArgs& args) {
+  args.Expect(0, 0);
+  const auto level = args.Get("--level");
+  const auto elevation = args.Get("--elevation");
+  if (!level || !elevation) throw UsageError{"random needs --level and --elevation"};
+  const long l = ParseInteger(*level, "--level");
+  if (l < 0 || l > 2) throw UsageError{"--level is 0, 1 or 2"};
+  const long feet = ParseInteger(*elevation, "--elevation");
+  std::uint16_t seed = ClockSeed();
+  if (auto text = args.Get("--seed")) {
+    const long v = ParseInteger(*text, "--seed");
+    if (v < 0 || v > 0xFFFF) throw UsageError{"--seed is 0 to 65535"};
+    seed = static_cast<std::uint16_t>(v);
   }
+  CRandomGenerator generator(seed);
+  const auto w = GenerateRandomWeather(static_cast<int>(l), static_cast<std::int32_t>(feet), generator);
+  Json j;
+  j["m_lWindDir"] = w->windDir;
+  j["m_lWindSpeed"] = w->windSpeed;
+  j["m_lTemperature"] = w->temperature;
+  j["m_lDewpoint"] = w->dewpoint;
+  j["m_dAltimeter"] = w->altimeter;
+  j["m_lVisibility"] = w->visibility;
+  j["m_lCloud1Alt"] = w->cloud1Alt;
+  j["m_lCloud1Cover"] = w->cloud1Cover;
+  j["m_lCloud2Alt"] = w->cloud2Alt;
+  j["m_lCloud2Cover"] = w->cloud2Cover;
+  j["m_lDir1"] = w->dir1;
+  j["m_lSpeed1"] = w->speed1;
+  j["m_lTop1"] = w->top1;
+  j["m_lBottom1"] = w->bottom1;
+  j["m_lTemp1"] = w->temp1;
+  j["m_lDir2"] = w->dir2;
+  j["m_lSpeed2"] = w->speed2;
+  j["m_lTop2"] = w->top2;
+  j["m_lBottom2"] = w->bottom2;
+  j["m_lTemp2"] = w->temp2;
+  PrintJson(j);
+  return kOk;
+}
+
+int Run(int argc, char** argv) {
+  if (argc < 2) throw UsageError{"no command"};
   const std::string command = argv[1];
+  CConsolePlatform platform;
   if (command == "help" || command == "--help" || command == "-h") {
     std::fputs(kUsage, stdout);
-    return 0;
+    return kOk;
   }
-  std::fprintf(stderr, "nimbulon-cli: unknown command '%s'\n\n%s", command.c_str(), kUsage);
-  return 2;
+  if (command == "stations") return Stations(argc, argv, platform);
+
+  struct Entry {
+    const char* help;
+    std::vector<std::string> values;
+    std::vector<std::string> flags;
+    std::function<int(const CArgs&)> run;
+  };
+  const std::map<std::string, Entry> commands = {
+      {"decode", {kDecodeHelp, {}, {}, [](const CArgs& a) { return Decode(a); }}},
+      {"coord", {kCoordHelp, {}, {"--lat", "--lon"}, [](const CArgs& a) { return Coord(a); }}},
+      {"dump", {kDumpHelp, {}, {}, [&](const CArgs& a) { return Dump(a, platform); }}},
+      {"import-awx", {kImportAwxHelp, {}, {}, [&](const CArgs& a) { return ImportAwx(a, platform); }}},
+      {"report", {kReportHelp, {"--stations"}, {"--ansi"}, [&](const CArgs& a) { return Report(a, platform); }}},
+      {"area", {kAreaHelp, {"--stations"}, {}, [&](const CArgs& a) { return Area(a, platform); }}},
+      {"random", {kRandomHelp, {"--level", "--elevation", "--seed"}, {}, [](const CArgs& a) { return Random(a); }}},
+  };
+  auto it = commands.find(command);
+  if (it == commands.end()) throw UsageError{"unknown command '" + command + "'"};
+  // Negative numbers are values, not options.
+  CArgs args(argc, argv, 2, it->second.values, it->second.flags);
+  if (args.Help()) {
+    std::fputs(it->second.help, stdout);
+    return kOk;
+  }
+  return it->second.run(args);
+}
+
+}  // namespace
+}  // namespace nimbulon
+
+int main(int argc, char** argv) {
+  try {
+    return nimbulon::Run(argc, argv);
+  } catch (const nimbulon::UsageError& e) {
+    std::fprintf(stderr, "nimbulon-cli: %s\n\n%s", e.message.c_str(), nimbulon::kUsage);
+    return nimbulon::kBadUsage;
+  }
 }

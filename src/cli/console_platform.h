@@ -1,0 +1,38 @@
+#pragma once
+// The platform services of the command-line tool: messages go to standard
+// error as UTF-8, questions and dialogs are never asked (a batch run has
+// nobody to answer them), settings are the defaults.
+
+#include <string>
+
+#include "core/framework/platform.h"
+
+namespace nimbulon {
+
+class CConsolePlatform : public CPlatformServices {
+ public:
+  MsgAnswer MessageBox(const std::string& text, MsgIcon icon, MsgButtons buttons) override;
+  std::optional<std::string> ChooseFileToOpen(const std::string& filter) override;
+  std::optional<std::string> ChooseFileToSave(const std::string& filter, const std::string& suggested) override;
+  std::string GetProfileString(const std::string& section, const std::string& key,
+                               const std::string& defaultValue) override;
+  void WriteProfileString(const std::string& section, const std::string& key, const std::string& value) override;
+  int GetProfileInt(const std::string& section, const std::string& key, int defaultValue) override;
+  void WriteProfileInt(const std::string& section, const std::string& key, int value) override;
+  void SetProgress(int percent) override;
+  void BeginWaitCursor() override;
+  void EndWaitCursor() override;
+  std::string ProgramDirectory() override;
+  std::optional<std::string> LoadComponentVersion(const std::string& path) override;
+  bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                    const std::string& workingDirectory) override;
+  bool RunSearchDialog(const std::function<void(const std::string& find, int where)>& onOk) override;
+
+  // Messages shown so far, for commands that report them as their result.
+  int MessageCount() const { return m_messages; }
+
+ private:
+  int m_messages = 0;
+};
+
+}  // namespace nimbulon
