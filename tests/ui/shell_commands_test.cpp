@@ -1,0 +1,268 @@
+// Menus, toolbar, status bar and the enabling of commands.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusTipEvent>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "core/stations/station_doc.h"
+#include "ui/app/about_dlg.h"
+#include "ui/app/progress_wnd.h"
+#include "ui/support/shell_fixture.h"
+
+namespace nimbulon::testing {
+namespace {
+
+QStringList MenuTitles(CMainFrame& main) {
+  QStringList titles;
+  for (QAction* a : main.menuBar()->actions()) titles << a->text();
+  return titles;
+}
+
+// A window of the test's own on any document, bringing any menu.
+class CTestFrame : public CDocFrame {
+ public:
+  CTestFrame(CDocument& doc, unsigned menu) : m_doc(doc), m_nMenu(menu) {
+    m_pEdit = new QLineEdit(this);
+    setWidget(m_pEdit);
+  }
+  CDocument* GetDocument() const override { return &m_doc; }
+  unsigned MenuId() const override { return m_nMenu; }
+  QLineEdit* Edit() const { return m_pEdit; }
+
+ private:
+  CDocument& m_doc;
+  unsigned m_nMenu;
+  QLineEdit* m_pEdit;
+};
+
+using CommandsTest = ShellTest;
+
+TEST_F(CommandsTest, MenusFollowTheActiveWindow) {
+  Start();
+  EXPECT_EQ(Main().CurrentMenu(), kMenuWeather);
+  EXPECT_EQ(MenuTitles(Main()), QStringList({"&File", "&Edit", "We&ather", "F&S5", "&Preferences", "&View",
+                                             "&Window", "&Help"}));
+  EXPECT_EQ(Main().Action(ID_WEATHER_STATIONS)->text(), "&Weather Stations...");
+
+  // A window of the station database brings menu 5, with its own texts.
+  auto* stations = new CTestFrame(*App().StationDoc(), kMenuStations);
+  Main().AddDocFrame(stations);
+  EXPECT_EQ(Main().CurrentMenu(), kMenuStations);
+  EXPECT_EQ(MenuTitles(Main()),
+            QStringList({"&File", "&Edit", "&Stations", "&Preferences", "&View", "&Window", "&Help"}));
+  EXPECT_EQ(Main().Action(ID_RECORD_ADD)->text(), "&Add...");
+
+  // A report window keeps the main window's own menu 2.
+  CNimbxDoc* weather = App().Documents().front();
+  App().OpenReportWindow(*weather);
+  EXPECT_EQ(Main().CurrentMenu(), kMenuMain);
+  EXPECT_EQ(MenuTitles(Main()), QStringList({"&File", "F&S5", "&Preferences", "&View", "&Help"}));
+  EXPECT_EQ(Main().Action(ID_WEATHER_STATIONS)->text(), "&Weather stations...");
+
+  // With no window at all, menu 2 too.
+  delete stations;
+  App().CloseDocument(*weather);
+  FlushEvents();
+  EXPECT_EQ(WindowCount(), 0u);
+  EXPECT_EQ(Main().CurrentMenu(), kMenuMain);
+  EXPECT_EQ(Main().windowTitle(), "Nimbulon");
+}
+
+TEST_F(CommandsTest, EnablingFollowsTheActiveDocument) {
+  Start();
+  CNimbxDoc* doc = ActiveWeather();
+  ASSERT_NE(doc, nullptr);
+  auto enabled = [this](unsigned id) {
+    Main().UpdateCommandUI();
+    return Main().Action(id)->isEnabled();
+  };
+  // An empty set in browse mode.
+  EXPECT_TRUE(enabled(ID_RECORD_ADD));
+  EXPECT_FALSE(enabled(ID_RECORD_EDIT));
+  EXPECT_FALSE(enabled(ID_RECORD_DELETE));
+  EXPECT_FALSE(enabled(ID_WEATHER_FIND));
+  EXPECT_FALSE(enabled(ID_FS5_REPORT));
+  EXPECT_TRUE(enabled(ID_WEATHER_IMPORT));
+  EXPECT_FALSE(enabled(ID_FILE_PRINT));
+  // Commands of the station window that nothing handles here.
+  EXPECT_FALSE(enabled(ID_STATIONS_DELETE_ALL));
+  EXPECT_FALSE(enabled(ID_STATIONS_IMPORT));
+  EXPECT_TRUE(enabled(ID_FILE_SAVE));
+  EXPECT_TRUE(enabled(ID_WINDOW_NEW));
+  // The Options dialog and the station window come later.
+  EXPECT_FALSE(enabled(ID_PREFERENCES_OPTIONS));
+  EXPECT_FALSE(enabled(ID_WEATHER_STATIONS));
+
+  auto report = std::make_unique<CSAData>();
+  report->m_strStation = "KSEA";
+  ASSERT_EQ(doc->AddReport(report), 0);
+  doc->SelectReport("KSEA");
+  EXPECT_TRUE(enabled(ID_RECORD_EDIT));
+  EXPECT_TRUE(enabled(ID_RECORD_DELETE));
+  EXPECT_TRUE(enabled(ID_WEATHER_FIND));
+  EXPECT_TRUE(enabled(ID_FS5_REPORT));
+
+  doc->m_nMode = kModeAdd;
+  EXPECT_FALSE(enabled(ID_RECORD_ADD));
+  EXPECT_FALSE(enabled(ID_RECORD_EDIT));
+  doc->m_nMode = kModeBrowse;
+
+  // Triggering goes to the document: Report opens the report window.
+  const std::size_t before = WindowCount();
+  Main().Action(ID_FS5_REPORT)->trigger();
+  EXPECT_EQ(WindowCount(), before + 1);
+  EXPECT_EQ(Active()->MenuId(), kMenuMain);
+  EXPECT_EQ(Active()->GetDocument(), doc);
+
+  // No window: only what the application itself does.
+  App().CloseAllWindows();
+  FlushEvents();
+  EXPECT_FALSE(enabled(ID_FILE_SAVE));
+  EXPECT_FALSE(enabled(ID_FILE_CLOSE));
+  EXPECT_FALSE(enabled(ID_RECORD_ADD));
+  EXPECT_FALSE(enabled(ID_FS5_WRITE_STN));
+  EXPECT_FALSE(enabled(ID_WINDOW_TILE_HORZ));
+  EXPECT_TRUE(enabled(ID_FILE_NEW));
+  EXPECT_TRUE(enabled(ID_FILE_OPEN));
+  EXPECT_TRUE(enabled(ID_APP_ABOUT));
+}
+
+TEST_F(CommandsTest, EditCommandsActOnTheFocusedField) {
+  Start();
+  auto* frame = new CTestFrame(*App().Documents().front(), kMenuWeather);
+  Main().AddDocFrame(frame);
+  QApplication::setActiveWindow(&Main());
+  frame->Edit()->setFocus();
+  FlushEvents();
+  ASSERT_EQ(QApplication::focusWidget(), frame->Edit());
+  QApplication::clipboard()->clear();
+  frame->Edit()->setText("KSEA");
+  Main().UpdateCommandUI();
+  EXPECT_FALSE(Main().Action(ID_EDIT_COPY)->isEnabled());
+  EXPECT_FALSE(Main().Action(ID_EDIT_PASTE)->isEnabled());
+
+  frame->Edit()->selectAll();
+  Main().RunCommand(ID_EDIT_CUT);
+  EXPECT_EQ(frame->Edit()->text(), "");
+  EXPECT_EQ(QApplication::clipboard()->text(), "KSEA");
+  Main().RunCommand(ID_EDIT_PASTE);
+  Main().RunCommand(ID_EDIT_PASTE);
+  EXPECT_EQ(frame->Edit()->text(), "KSEAKSEA");
+  Main().UpdateCommandUI();
+  EXPECT_TRUE(Main().Action(ID_EDIT_UNDO)->isEnabled());
+  Main().RunCommand(ID_EDIT_UNDO);
+  EXPECT_EQ(frame->Edit()->text(), "KSEA");
+}
+
+TEST_F(CommandsTest, ToolbarHoldsSeventeenButtonsInItsOrder) {
+  Start();
+  std::vector<unsigned> layout;
+  int buttons = 0;
+  for (QAction* a : Main().ToolBar()->actions()) {
+    if (a->isSeparator()) {
+      layout.push_back(kSeparator);
+      continue;
+    }
+    ++buttons;
+    layout.push_back(a->data().toUInt());
+    EXPECT_EQ(a->icon().pixmap(16, 15).size(), QSize(16, 15));
+    EXPECT_FALSE(a->statusTip().isEmpty()) << a->data().toUInt();
+  }
+  EXPECT_EQ(buttons, 17);
+  EXPECT_EQ(layout, std::vector<unsigned>(ToolbarLayout().begin(), ToolbarLayout().end()));
+
+  // View > Toolbar hides and shows it.
+  Main().RunCommand(ID_VIEW_TOOLBAR);
+  EXPECT_TRUE(Main().ToolBar()->isHidden());
+  EXPECT_FALSE(Main().Action(ID_VIEW_TOOLBAR)->isChecked());
+  Main().RunCommand(ID_VIEW_TOOLBAR);
+  EXPECT_FALSE(Main().ToolBar()->isHidden());
+  EXPECT_TRUE(Main().Action(ID_VIEW_TOOLBAR)->isChecked());
+}
+
+TEST_F(CommandsTest, StatusBarShowsPromptsAndFallsBackToTheIdleText) {
+  Start();
+  CProgressWnd& bar = Main().ProgressWnd();
+  EXPECT_EQ(bar.currentMessage(), "For Help, press F1");
+  Main().Action(ID_FILE_NEW)->showStatusText(&Main());
+  EXPECT_EQ(bar.currentMessage(), "Create a new document");
+  Main().Action(ID_WEATHER_IMPORT)->showStatusText(&Main());
+  EXPECT_EQ(bar.currentMessage(), "Import weather reports from Compuserve AWX text file");
+  QStatusTipEvent leave{QString()};
+  QApplication::sendEvent(&Main(), &leave);
+  EXPECT_EQ(bar.currentMessage(), "For Help, press F1");
+
+  const QStringList indicators = {bar.Indicator(0)->text(), bar.Indicator(1)->text(), bar.Indicator(2)->text()};
+  EXPECT_EQ(indicators, QStringList({"CAP", "NUM", "SCRL"}));
+}
+
+TEST_F(CommandsTest, ProgressCloudMovesAcrossTheBar) {
+  Start();
+  CProgressWnd& bar = Main().ProgressWnd();
+  bar.setFixedWidth(600);
+  FlushEvents();
+  ASSERT_EQ(bar.width(), 600);
+  App().Platform().SetProgress(50);
+  EXPECT_EQ(bar.Percent(), 50);
+  EXPECT_EQ(bar.ProgressIconX(), 300);
+  // Painted at once, with one of the two clouds.
+  EXPECT_TRUE(bar.LastIconId() == IDI_RAINCLOUD || bar.LastIconId() == IDI_STORMCLOUD);
+  App().Platform().SetProgress(33);
+  EXPECT_EQ(bar.ProgressIconX(), 198);
+  App().Platform().SetProgress(0);
+  EXPECT_EQ(bar.LastIconId(), 0u);
+}
+
+TEST(ProgressWnd, CloudIsChosenByTheRunTimeGenerator) {
+  CProgressWnd bar;
+  // The run-time library's sequence after seeding with 1.
+  bar.SeedRandom(1);
+  EXPECT_EQ(bar.NextRandom(), 41);
+  EXPECT_EQ(bar.NextRandom(), 18467);
+  EXPECT_EQ(bar.NextRandom(), 6334);
+  // Roughly one painting in ten shows the storm cloud.
+  bar.resize(600, 30);
+  bar.show();
+  FlushEvents();
+  bar.SetProgress(10);
+  int storms = 0, rains = 0;
+  for (int i = 0; i < 400; ++i) {
+    bar.repaint();
+    if (bar.LastIconId() == IDI_STORMCLOUD) ++storms;
+    if (bar.LastIconId() == IDI_RAINCLOUD) ++rains;
+  }
+  EXPECT_EQ(storms + rains, 400);
+  EXPECT_GT(storms, 10);
+  EXPECT_LT(storms, 90);
+}
+
+TEST_F(CommandsTest, AboutBoxShowsTheVersionOverThePicture) {
+  Start();
+  CModalScript script;
+  script.Then([](QWidget* w) {
+    auto* about = qobject_cast<CAboutDlg*>(w);
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->windowTitle(), "About Nimbulon");
+    EXPECT_EQ(about->findChild<QLabel*>("versionText")->text(), "Version 1.2");
+    // The picture fills the top-left 400 x 200.
+    EXPECT_GE(about->width(), 400);
+    EXPECT_GE(about->height(), 200);
+    auto* ok = about->findChild<QPushButton*>("c1");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->text(), "OK");
+    ok->click();
+  });
+  Main().RunCommand(ID_APP_ABOUT);
+}
+
+}  // namespace
+}  // namespace nimbulon::testing

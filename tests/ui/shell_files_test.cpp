@@ -1,0 +1,249 @@
+// File New, Open, Save, Close, the recent-file list and dropped files.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
+
+#include "core/framework/document.h"
+#include "core/stations/station_doc.h"
+#include "support/fake_platform.h"
+#include "ui/support/shell_fixture.h"
+
+namespace nimbulon::testing {
+namespace {
+
+class FilesTest : public ShellTest {
+ protected:
+  // A set of two reports written by the core, as a previous run saved it.
+  std::string WriteSet(const std::string& name) {
+    CFakePlatform platform;
+    CStationDoc stations(platform);
+    CNimbxDoc doc(platform, stations);
+    for (const char* id : {"KSEA", "KBFI"}) {
+      auto r = std::make_unique<CSAData>();
+      r->m_strStation = id;
+      r->m_lWindDir = 270;
+      EXPECT_EQ(doc.AddReport(r), 0);
+    }
+    const std::string path = Dir().File(name);
+    EXPECT_TRUE(doc.OnSaveDocument(path));
+    return path;
+  }
+  QStringList RecentMenuTexts() {
+    QStringList texts;
+    for (int i = 0; i < 4; ++i) {
+      QAction* a = Main().Action(ID_FILE_MRU_FILE1 + i);
+      if (a->isVisible()) texts << a->text();
+    }
+    return texts;
+  }
+  static QString Q(const std::string& s) { return QString::fromStdString(s); }
+};
+
+TEST_F(FilesTest, NewSetsAreNumberedWeather1Weather2) {
+  Start();
+  Main().RunCommand(ID_FILE_NEW);
+  ASSERT_EQ(App().Documents().size(), 2u);
+  EXPECT_EQ(App().Documents()[1]->GetTitle(), "Weather2");
+  EXPECT_EQ(ActiveWeather(), App().Documents()[1]);
+  EXPECT_EQ(Active()->windowTitle(), "Weather2");
+  // The number keeps counting after a set closes.
+  App().CloseDocument(*App().Documents()[1]);
+  Main().RunCommand(ID_FILE_NEW);
+  EXPECT_EQ(App().Documents().back()->GetTitle(), "Weather3");
+}
+
+TEST_F(FilesTest, OpenOfADamagedFileShowsTheFormatErrorAndLeavesTheRecentList) {
+  const std::string good = WriteSet("good.wx");
+  const std::string bad = Dir().Write("bad.wx", Hex("01 00 04 4B 53"));
+  WriteSetting("Recent File List/File1", Q(bad));
+  WriteSetting("Recent File List/File2", Q(good));
+  Start();
+  EXPECT_EQ(RecentMenuTexts(), QStringList({"&1 " + Q(bad), "&2 " + Q(good)}));
+  {
+    CModalScript script;
+    script.ChooseFile(Q(bad)).Answer(QMessageBox::Ok);
+    Main().RunCommand(ID_FILE_OPEN);
+    ASSERT_EQ(script.texts.size(), 1u);
+    EXPECT_EQ(script.texts[0], "Unexpected file format.");
+  }
+  EXPECT_EQ(App().Documents().size(), 1u);
+  EXPECT_EQ(RecentMenuTexts(), QStringList({"&1 " + Q(good)}));
+  EXPECT_EQ(ReadSettingText("Recent File List/File1"), Q(good));
+
+  // A missing file says so with its path.
+  {
+    CModalScript script;
+    script.Answer(QMessageBox::Ok);
+    EXPECT_EQ(App().OpenDocumentFile(Q(Dir().File("gone.wx"))), nullptr);
+    ASSERT_EQ(script.texts.size(), 1u);
+    EXPECT_TRUE(script.texts[0].contains("Cannot find this file.")) << script.texts[0].toStdString();
+  }
+}
+
+TEST_F(FilesTest, SaveAsWritesTheSameBytesAndTheFileReopens) {
+  const std::string original = WriteSet("original.wx");
+  Start({Q(original)});
+  CNimbxDoc* doc = ActiveWeather();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->GetReports().GetCount(), 2u);
+  const std::string copy = Dir().File("copy.wx");
+  {
+    CModalScript script;
+    script.ChooseFile(Q(copy));
+    Main().RunCommand(ID_FILE_SAVE_AS);
+  }
+  EXPECT_EQ(ReadAll(copy), ReadAll(original));
+  EXPECT_EQ(doc->GetPathName(), copy);
+  EXPECT_EQ(Active()->windowTitle(), "copy.wx");
+  EXPECT_EQ(RecentMenuTexts(), QStringList({"&1 " + Q(copy), "&2 " + Q(original)}));
+
+  // Opening a file that is open only brings its window forward.
+  Main().RunCommand(ID_FILE_NEW);
+  EXPECT_EQ(App().OpenDocumentFile(Q(copy)), doc);
+  EXPECT_EQ(App().Documents().size(), 2u);
+  EXPECT_EQ(ActiveWeather(), doc);
+
+  // Save of an unchanged set with a name writes it in place.
+  Dir().Write("copy.wx", "");
+  Main().RunCommand(ID_FILE_SAVE);
+  EXPECT_EQ(ReadAll(copy), ReadAll(original));
+}
+
+TEST_F(FilesTest, ClosingAModifiedSetAsksYesNoCancel) {
+  Start();
+  CNimbxDoc* doc = ActiveWeather();
+  doc->SetModifiedFlag();
+  {
+    CModalScript script;
+    script.Answer(QMessageBox::Cancel);
+    Main().RunCommand(ID_FILE_CLOSE);
+    ASSERT_EQ(script.texts.size(), 1u);
+    EXPECT_EQ(script.texts[0], "Save Changes to Weather1?");
+  }
+  ASSERT_EQ(App().Documents().size(), 1u);
+  EXPECT_EQ(WindowCount(), 1u);
+
+  // The window's own close button asks the same.
+  {
+    CModalScript script;
+    script.Answer(QMessageBox::Cancel);
+    EXPECT_FALSE(Active()->close());
+  }
+  EXPECT_EQ(WindowCount(), 1u);
+
+  // Yes saves under a name chosen in the Save As dialog.
+  const std::string path = Dir().File("kept.wx");
+  {
+    CModalScript script;
+    script.Answer(QMessageBox::Yes).ChooseFile(Q(path));
+    Main().RunCommand(ID_FILE_CLOSE);
+  }
+  EXPECT_EQ(ReadAll(path), Hex("00 00 00 00"));
+  EXPECT_TRUE(App().Documents().empty());
+
+  // No closes without writing.
+  Main().RunCommand(ID_FILE_NEW);
+  ActiveWeather()->SetModifiedFlag();
+  {
+    CModalScript script;
+    script.Answer(QMessageBox::No);
+    EXPECT_TRUE(Active()->close());
+  }
+  FlushEvents();
+  EXPECT_TRUE(App().Documents().empty());
+  EXPECT_EQ(WindowCount(), 0u);
+}
+
+TEST_F(FilesTest, ExitAsksForEveryModifiedSetAndCancelStopsIt) {
+  Start();
+  Main().RunCommand(ID_FILE_NEW);
+  for (CNimbxDoc* d : App().Documents()) d->SetModifiedFlag();
+  {
+    CModalScript script;
+    script.Answer(QMessageBox::No).Answer(QMessageBox::Cancel);
+    EXPECT_FALSE(Exit());
+    EXPECT_EQ(script.texts, std::vector<QString>({"Save Changes to Weather1?", "Save Changes to Weather2?"}));
+  }
+  EXPECT_EQ(App().Documents().size(), 2u);
+  {
+    CModalScript script;
+    script.Answer(QMessageBox::No).Answer(QMessageBox::No);
+    EXPECT_TRUE(Exit());
+  }
+  EXPECT_EQ(WindowCount(), 0u);
+}
+
+TEST_F(FilesTest, NewWindowShowsTheSameSetAndOnlyTheLastWindowAsks) {
+  Start();
+  CNimbxDoc* doc = ActiveWeather();
+  Main().RunCommand(ID_WINDOW_NEW);
+  ASSERT_EQ(Main().FramesOf(doc).size(), 2u);
+  EXPECT_EQ(Main().FramesOf(doc)[0]->windowTitle(), "Weather1:1");
+  EXPECT_EQ(Main().FramesOf(doc)[1]->windowTitle(), "Weather1:2");
+  doc->SetModifiedFlag();
+  EXPECT_TRUE(Main().FramesOf(doc)[1]->close());  // no question: another window shows the set
+  FlushEvents();
+  ASSERT_EQ(Main().FramesOf(doc).size(), 1u);
+  EXPECT_EQ(Main().FramesOf(doc)[0]->windowTitle(), "Weather1");
+  CModalScript script;
+  script.Answer(QMessageBox::No);
+  EXPECT_TRUE(Main().FramesOf(doc)[0]->close());
+}
+
+TEST_F(FilesTest, DroppedFilesOpenAsSets) {
+  const std::string a = WriteSet("a.wx");
+  const std::string b = Dir().Write("b.wx", Hex("00 00 00 00"));
+  Start();
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(Q(a)), QUrl::fromLocalFile(Q(b))});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&Main(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&Main(), &drop);
+  FlushEvents();
+  ASSERT_EQ(App().Documents().size(), 3u);
+  EXPECT_EQ(App().Documents()[1]->GetPathName(), a);
+  EXPECT_EQ(App().Documents()[2]->GetPathName(), b);
+  EXPECT_EQ(RecentMenuTexts(), QStringList({"&1 " + Q(b), "&2 " + Q(a)}));
+}
+
+TEST_F(FilesTest, RecentListKeepsFourNewestFirstAndSurvivesARestart) {
+  std::vector<std::string> paths;
+  for (const char* name : {"1.wx", "2.wx", "3.wx", "4.wx", "5&co.wx"}) {
+    paths.push_back(Dir().Write(name, Hex("00 00 00 00")));
+  }
+  Start();
+  // Empty: the disabled "Recent File" entry stands alone.
+  EXPECT_EQ(RecentMenuTexts(), QStringList({"Recent File"}));
+  EXPECT_FALSE(Main().Action(ID_FILE_MRU_FILE1)->isEnabled());
+  for (const auto& p : paths) App().OpenDocumentFile(Q(p));
+  App().OpenDocumentFile(Q(paths[2]));  // already open: the list stays as it is
+  const QStringList expected = {"&1 " + Q(Dir().File("5&&co.wx")), "&2 " + Q(paths[3]), "&3 " + Q(paths[2]),
+                                "&4 " + Q(paths[1])};
+  EXPECT_EQ(RecentMenuTexts(), expected);
+  ASSERT_TRUE(Exit());
+  Stop();
+
+  Start();
+  EXPECT_EQ(RecentMenuTexts(), expected);
+  // The File menu shows them in the Recent File place.
+  QMenu* file = Main().menuBar()->actions().first()->menu();
+  QStringList items;
+  for (QAction* a : file->actions()) {
+    if (a->isVisible() && !a->isSeparator()) items << a->text();
+  }
+  EXPECT_EQ(items.mid(items.size() - 5), expected + QStringList({"E&xit"}));
+  // Choosing an entry opens it.
+  Main().RunCommand(ID_FILE_MRU_FILE1 + 1);
+  EXPECT_EQ(ActiveWeather()->GetPathName(), paths[3]);
+}
+
+}  // namespace
+}  // namespace nimbulon::testing

@@ -1,0 +1,76 @@
+#pragma once
+// A started program for shell tests: its own settings file and program
+// directory in a temporary folder, so nothing of the user's is touched.
+
+#include <gtest/gtest.h>
+
+#include <QMdiArea>
+#include <QSettings>
+
+#include <memory>
+
+#include "core/app/window_placement.h"
+#include "core/framework/file_io.h"
+#include "core/resources/command_table.h"
+#include "core/resources/string_ids.h"
+#include "core/weather/nimbx_doc.h"
+#include "ui/support/modal_script.h"
+#include "support/test_files.h"
+#include "ui/app/main_frame.h"
+#include "ui/app/nimbx_app.h"
+#include "ui/app/qt_platform.h"
+#include "ui/framework/doc_frame.h"
+
+namespace nimbulon::testing {
+
+class ShellTest : public ::testing::Test {
+ protected:
+  QString SettingsFile() const { return QString::fromStdString(m_dir.File("nimbulon.ini")); }
+  QString ProgramDir() const { return QString::fromStdString(m_dir.Path().string()); }
+  const CTempDir& Dir() const { return m_dir; }
+
+  // Writes settings before the start, as a previous run would have.
+  void WriteSetting(const QString& key, const QString& value) {
+    QSettings s(SettingsFile(), QSettings::IniFormat);
+    s.setValue(key, value);
+  }
+  QString ReadSettingText(const QString& key) {
+    QSettings s(SettingsFile(), QSettings::IniFormat);
+    return s.value(key).toString();
+  }
+
+  CNimbxApp& Start(const QStringList& documents = {}) {
+    AppOptions options;
+    options.settingsFile = SettingsFile();
+    options.programDirectory = ProgramDir();
+    options.documents = documents;
+    m_app = std::make_unique<CNimbxApp>(options);
+    EXPECT_TRUE(m_app->InitInstance());
+    FlushEvents();
+    return *m_app;
+  }
+  // Ends the program as the user's Exit would; false when it stayed.
+  bool Exit() {
+    Main().close();
+    FlushEvents();
+    return Main().isHidden();
+  }
+  void Stop() {
+    m_app.reset();
+    FlushEvents();
+  }
+
+  CNimbxApp& App() { return *m_app; }
+  CMainFrame& Main() { return *m_app->MainFrame(); }
+  CDocFrame* Active() { return Main().ActiveFrame(); }
+  CNimbxDoc* ActiveWeather() { return dynamic_cast<CNimbxDoc*>(Main().ActiveDocument()); }
+  std::size_t WindowCount() { return Main().DocFrames().size(); }
+
+  void TearDown() override { Stop(); }
+
+ private:
+  CTempDir m_dir;
+  std::unique_ptr<CNimbxApp> m_app;
+};
+
+}  // namespace nimbulon::testing
