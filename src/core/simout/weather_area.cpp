@@ -9,9 +9,9 @@
 namespace nimbulon {
 namespace {
 
-// The block is computed in 32-bit arithmetic that wraps, as the library's
-// side expects; records read from a file may hold any value, so every step
-// goes through 64 bits and is cut back to 32.
+// The block is computed in 32-bit arithmetic that wraps. Records read from
+// a file may hold any value, so every step goes through 64 bits and is cut
+// back to 32 instead of overflowing.
 std::int32_t Wrap(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
 std::int32_t Add(std::int32_t a, std::int64_t b) { return Wrap(a + b); }
 std::int32_t Sub(std::int32_t a, std::int32_t b) { return Wrap(static_cast<std::int64_t>(a) - b); }

@@ -329,9 +329,11 @@ TEST_F(WeatherDoc, DamagedFilesAreUnexpectedFormat) {
     EXPECT_TRUE(opened.GetWindsAloft().IsEmpty());
   }
   // The intact file opens, clean, with nothing current.
+  const std::string fixture = NIMBULON_FIXTURES "/weather/ksfo.wx";
+  ASSERT_EQ(ReadAll(fixture), good);
   CNimbxDoc opened(platform, stations);
   platform.messages.clear();
-  ASSERT_TRUE(opened.OnOpenDocument(dir.Write("good.wx", good)));
+  ASSERT_TRUE(opened.OnOpenDocument(fixture));
   EXPECT_TRUE(platform.messages.empty());
   EXPECT_FALSE(opened.IsModified());
   EXPECT_EQ(opened.GetReports().Lookup("KSFO")->m_lCloud1Alt, 2500);
