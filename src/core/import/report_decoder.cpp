@@ -128,14 +128,18 @@ int MatchSkyGroup(std::string_view w, std::int32_t& alt) {
   return -1;
 }
 
-// Sky condition: the first sky group from word 0, and the next one after it
-// unless the first says clear. False when a layer is too high.
+// Sky condition: the first sky group after the station, and the next one
+// after it unless the first says clear. Neither search looks at the station
+// itself (SKCG, Cartagena, is not a clear sky) nor into the remarks (SCT V
+// BKN there is no layer). False when a layer is too high.
 bool DecodeSky(const CReportWords& words, CSAData& record) {
   record.m_lCloud1Cover = record.m_lCloud1Alt = record.m_lCloud2Cover = record.m_lCloud2Alt = 0;
-  std::size_t i = 0;
+  std::size_t end = words.FirstGroup();
+  while (end < words.size() && words[end] != "RMK") ++end;
+  std::size_t i = words.FirstGroup();
   std::int32_t alt = 0;
   int cover = -1;
-  for (; i < words.size(); ++i) {
+  for (; i < end; ++i) {
     cover = MatchSkyGroup(words[i], alt);
     if (cover >= 0) break;
   }
@@ -144,7 +148,7 @@ bool DecodeSky(const CReportWords& words, CSAData& record) {
   if (cover == kCoverCLR || cover == kCoverSKC) return true;
   record.m_lCloud1Alt = alt;
   if (alt > kMaxCloudAlt) return false;
-  for (++i; i < words.size(); ++i) {
+  for (++i; i < end; ++i) {
     cover = MatchSkyGroup(words[i], alt);
     if (cover < 0) continue;
     record.m_lCloud2Cover = cover;

@@ -154,6 +154,11 @@ TEST(ReportDecoder, SkyCondition) {
       {"METAR KXYZ 121756Z 1/4SM FG VV002 15/10", true, kCoverOVC, 200, 0, 0},
       {"METAR KXYZ 121756Z FEW001 VV010 15/10", true, kCoverFEW, 100, kCoverOVC, 1000},
       {"METAR KXYZ 121756Z 10SM 15/10", true, 0, 0, 0, 0},
+      // The station is not a sky group, nor is anything in the remarks.
+      {"METAR SKCG 121800Z 05008KT 9999 BKN018 OVC080 30/24 Q1010", true, kCoverBKN, 1800, kCoverOVC, 8000},
+      {"METAR SCTE 121800Z 27010KT 9999 FEW020 12/08 Q1015", true, kCoverFEW, 2000, 0, 0},
+      {"METAR KXYZ 121756Z BKN030 15/10 A2992 RMK SCT V BKN", true, kCoverBKN, 3000, 0, 0},
+      {"METAR KXYZ 121756Z 10SM 15/10 A2992 RMK FU FEW001", true, 0, 0, 0, 0},
   };
   for (const auto& c : cases) {
     CSAData r;
