@@ -278,6 +278,15 @@ int Dump(const CArgs& args, CConsolePlatform&) {
   return kOk;
 }
 
+// An import that did not finish: the file could not be opened, or reading
+// it failed partway (what was read is kept).
+void ReportImportFailure(const std::string& file) {
+  CTextLineReader probe;
+  FileError error = probe.Open(file);
+  if (error == FileError::none) error = FileError::ioError;
+  std::cerr << Cp1252ToUtf8(CDocument::FileErrorMessage(error, file, false)) << '\n';
+}
+
 const char kImportAwxHelp[] =
     "usage: nimbulon-cli import-awx SET.wx FILE...\n"
     "Imports the surface reports of the AWX files into the weather set (created\n"
@@ -296,10 +305,9 @@ int ImportAwx(const CArgs& args, CConsolePlatform& platform) {
     const std::string& file = args.Positional()[i];
     ImportCounts counts;
     if (!set.ImportAwxPath(file, counts)) {
-      CTextLineReader probe;
-      std::cerr << Cp1252ToUtf8(CDocument::FileErrorMessage(probe.Open(file), file, false)) << '\n';
+      ReportImportFailure(file);
       result = kBadInput;
-      continue;
+      if (counts.newLocations + counts.duplicateLocations + counts.unknownFormat == 0) continue;
     }
     PrintText(FormatImportSummary(file, counts), false);
   }
@@ -375,10 +383,9 @@ int StationsImport(const CArgs& args, CConsolePlatform& platform) {
     const std::string& file = args.Positional()[i];
     ImportCounts counts;
     if (!stations.ImportWinPlannerFile(file, counts)) {
-      CTextLineReader probe;
-      std::cerr << Cp1252ToUtf8(CDocument::FileErrorMessage(probe.Open(file), file, false)) << '\n';
+      ReportImportFailure(file);
       result = kBadInput;
-      continue;
+      if (counts.newLocations + counts.duplicateLocations + counts.unknownFormat == 0) continue;
     }
     PrintText(FormatImportSummary(file, counts), false);
   }
