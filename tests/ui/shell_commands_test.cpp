@@ -5,6 +5,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextBrowser>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -15,6 +19,7 @@
 
 #include "core/stations/station_doc.h"
 #include "ui/app/about_dlg.h"
+#include "ui/app/help_window.h"
 #include "ui/app/progress_wnd.h"
 #include "ui/support/shell_fixture.h"
 
@@ -262,6 +267,40 @@ TEST_F(CommandsTest, AboutBoxShowsTheVersionOverThePicture) {
     ok->click();
   });
   Main().RunCommand(ID_APP_ABOUT);
+}
+
+}  // namespace
+}  // namespace nimbulon::testing
+
+namespace nimbulon::testing {
+namespace {
+
+TEST_F(CommandsTest, HelpOpensTheManualAndEveryLinkLeadsToAPage) {
+  Start();
+  // F1 in a weather window opens the page about the form.
+  Main().RunCommand(ID_HELP);
+  CHelpWindow& help = CHelpWindow::Instance();
+  EXPECT_TRUE(help.isVisible());
+  EXPECT_EQ(help.Browser()->source().fileName(), "form.html");
+  EXPECT_EQ(help.Browser()->documentTitle(), "The weather form - Nimbulon");
+  Main().RunCommand(ID_HELP_INDEX);
+  EXPECT_EQ(help.Browser()->source().fileName(), "index.html");
+
+  // Every page the manual links to is compiled in.
+  QDir manual(":/nimbulon/manual");
+  const QStringList pages = manual.entryList({"*.html"});
+  EXPECT_GE(pages.size(), 10);
+  static const QRegularExpression link(R"((?:href|src)="([^"#:]+)[^"]*")");
+  for (const QString& page : pages) {
+    QFile file(manual.filePath(page));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    for (auto it = link.globalMatch(text); it.hasNext();) {
+      const QString target = it.next().captured(1);
+      EXPECT_TRUE(QFile::exists(manual.filePath(target))) << page.toStdString() << " -> " << target.toStdString();
+    }
+  }
+  help.close();
 }
 
 }  // namespace

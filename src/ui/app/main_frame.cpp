@@ -232,6 +232,9 @@ std::vector<CDocFrame*> CMainFrame::FramesOf(const CDocument* doc) const {
 
 void CMainFrame::AddDocFrame(CDocFrame* frame) {
   frame->setAttribute(Qt::WA_DeleteOnClose);
+  if (frame->windowIcon().cacheKey() == QApplication::windowIcon().cacheKey() || frame->windowIcon().isNull()) {
+    frame->setWindowIcon(windowIcon());
+  }
   const QRect geometry = frame->geometry();
   const bool placed = frame->testAttribute(Qt::WA_Moved);
   const Qt::WindowStates state = frame->windowState();
