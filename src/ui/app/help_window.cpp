@@ -1,7 +1,7 @@
 #include "ui/app/help_window.h"
 
 #include <QBoxLayout>
-#include <QDesktopServices>
+#include <QFile>
 #include <QPointer>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -32,6 +32,10 @@ CHelpWindow::CHelpWindow() {
   m_pBrowser->setObjectName("helpBrowser");
   m_pBrowser->setOpenLinks(true);
   m_pBrowser->setOpenExternalLinks(true);
+  // The browser takes a page's linked style sheet only partly; give it as
+  // the default so headings and tables look the same on every page.
+  QFile css(ManualUrl("style.css").mid(3));
+  if (css.open(QIODevice::ReadOnly)) m_pBrowser->document()->setDefaultStyleSheet(QString::fromUtf8(css.readAll()));
 
   auto button = [this](const QString& text) {
     auto* b = new QToolButton(this);
