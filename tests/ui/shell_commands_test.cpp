@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSplitter>
+#include <QVBoxLayout>
 #include <QStatusTipEvent>
 #include <QToolBar>
 #include <QToolButton>
@@ -35,9 +37,9 @@ QStringList MenuTitles(CMainFrame& main) {
 // A window of the test's own on any document, bringing any menu.
 class CTestFrame : public CDocFrame {
  public:
-  CTestFrame(CDocument& doc, unsigned menu) : m_doc(doc), m_nMenu(menu) {
-    m_pEdit = new QLineEdit(this);
-    setWidget(m_pEdit);
+  CTestFrame(CDocument& doc, unsigned menu, QWidget* content = nullptr) : m_doc(doc), m_nMenu(menu) {
+    m_pEdit = content == nullptr ? new QLineEdit(this) : nullptr;
+    setWidget(content == nullptr ? m_pEdit : content);
   }
   CDocument* GetDocument() const override { return &m_doc; }
   unsigned MenuId() const override { return m_nMenu; }
@@ -301,6 +303,34 @@ TEST_F(CommandsTest, HelpOpensTheManualAndEveryLinkLeadsToAPage) {
     }
   }
   help.close();
+}
+
+}  // namespace
+}  // namespace nimbulon::testing
+
+namespace nimbulon::testing {
+namespace {
+
+TEST_F(CommandsTest, F6MovesBetweenThePanesOfTheWindow) {
+  Start();
+  auto* splitter = new QSplitter;
+  auto* left = new QWidget(splitter);
+  auto* leftEdit = new QLineEdit(left);
+  auto* rightEdit = new QLineEdit(splitter);
+  (void)new QVBoxLayout(left);
+  left->layout()->addWidget(leftEdit);
+  auto* frame = new CTestFrame(*App().Documents().front(), kMenuWeather, splitter);
+  Main().AddDocFrame(frame);
+  QApplication::setActiveWindow(&Main());
+  leftEdit->setFocus();
+  FlushEvents();
+  ASSERT_EQ(QApplication::focusWidget(), leftEdit);
+  Main().RunCommand(ID_NEXT_PANE);
+  EXPECT_EQ(QApplication::focusWidget(), rightEdit);
+  Main().RunCommand(ID_NEXT_PANE);
+  EXPECT_EQ(QApplication::focusWidget(), leftEdit);
+  Main().RunCommand(ID_PREV_PANE);
+  EXPECT_EQ(QApplication::focusWidget(), rightEdit);
 }
 
 }  // namespace

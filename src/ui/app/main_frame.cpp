@@ -274,7 +274,7 @@ void CMainFrame::UpdateTitles() {
     if (f->windowTitle() != title) f->setWindowTitle(title);
   }
   QString title = ToQString(LoadResourceString(IDR_MAINFRAME));
-  if (ActiveDocument() != nullptr) title += " - " + ActiveFrame()->windowTitle();
+  if (CDocument* active = ActiveDocument()) title += " - " + ToQString(active->GetTitle());
   if (windowTitle() != title) setWindowTitle(title);
 }
 
@@ -383,11 +383,15 @@ void CMainFrame::SwitchPane(bool forward) {
     }
   }
   const int next = (current + (forward ? 1 : splitter->count() - 1)) % splitter->count();
+  // The pane's first control that takes the focus from the keyboard.
   QWidget* pane = splitter->widget(next);
-  if (QWidget* target = pane->focusProxy() != nullptr ? pane->focusProxy() : pane) {
-    target->setFocus(Qt::OtherFocusReason);
-    if (!target->hasFocus()) target->nextInFocusChain()->setFocus(Qt::OtherFocusReason);
+  for (QWidget* w = pane->nextInFocusChain(); w != pane && w != nullptr; w = w->nextInFocusChain()) {
+    if (pane->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible()) {
+      w->setFocus(Qt::ShortcutFocusReason);
+      return;
+    }
   }
+  pane->setFocus(Qt::ShortcutFocusReason);
 }
 
 void CMainFrame::RunCommand(unsigned id) {
