@@ -46,8 +46,6 @@ class CPlaceholderFrame : public CDocFrame, public CView {
   unsigned MenuId() const override { return m_nMenu; }
 
   void OnUpdate(int hint) override {
-    const QString title = ToQString(m_doc.GetTitle());
-    setWindowTitle(m_bReport ? title + ":2" : title);
     if (m_bReport) {
       std::string text;
       m_pText->setPlainText(m_doc.GetReportText(text) ? QString() : ToQString(text));
