@@ -1,0 +1,84 @@
+#include "ui/editing/sa_frame.h"
+
+#include <QCloseEvent>
+#include <QScrollArea>
+#include <QSplitter>
+
+#include "core/app/settings_table.h"
+#include "core/resources/command_table.h"
+#include "core/weather/nimbx_doc.h"
+#include "ui/app/frame_factory.h"
+#include "ui/app/main_frame.h"
+#include "ui/editing/sa_list_view.h"
+#include "ui/editing/sa_view.h"
+#include "ui/framework/window_placement_qt.h"
+
+namespace nimbulon {
+
+CSAFrame::CSAFrame(CNimbxDoc& doc, QWidget* parent)
+    : CDocFrame(parent), m_placement(ParsePlacement(settings::kFramePosition.defaultValue)) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  m_wndSplitter = new QSplitter(Qt::Horizontal, this);
+  m_wndSplitter->setChildrenCollapsible(false);
+
+  // The form scrolls when the window is smaller than the form.
+  auto* formPane = new QScrollArea(m_wndSplitter);
+  formPane->setWidgetResizable(true);
+  formPane->setFrameShape(QFrame::NoFrame);
+  m_pForm = new CSAView;
+  formPane->setWidget(m_pForm);
+  m_pList = new CSAListView(m_wndSplitter);
+  m_wndSplitter->addWidget(formPane);
+  m_wndSplitter->addWidget(m_pList);
+  // Resizing the window widens the list; the form keeps its width.
+  m_wndSplitter->setStretchFactor(0, 0);
+  m_wndSplitter->setStretchFactor(1, 1);
+  setWidget(m_wndSplitter);
+
+  doc.AddView(m_pForm);
+  doc.AddView(m_pList);
+  m_pForm->OnUpdate(HINT_INITIAL);
+  m_pList->OnUpdate(HINT_INITIAL);
+
+  m_bRestorePos = RestorePlacement(*this, doc.Platform(), settings::kFramePosition, &m_placement);
+  m_wndSplitter->setSizes({kFormPaneWidth, std::max(1, width() - kFormPaneWidth)});
+}
+
+CSAFrame::~CSAFrame() {
+  // A window destroyed without closing still leaves its place behind,
+  // as long as its set is there to reach the settings.
+  if (!m_bDetached && GetDocument() != nullptr) Detach();
+}
+
+CDocument* CSAFrame::GetDocument() const { return m_pForm->GetDocument(); }
+
+unsigned CSAFrame::MenuId() const { return kMenuWeather; }
+
+void CSAFrame::closeEvent(QCloseEvent* event) {
+  CDocFrame::closeEvent(event);
+  if (!event->isAccepted()) return;
+  Detach();
+}
+
+void CSAFrame::Detach() {
+  if (m_bDetached) return;
+  m_bDetached = true;
+  CDocument* doc = GetDocument();
+  if (doc == nullptr) return;
+  SavePlacement(*this, doc->Platform(), settings::kFramePosition, m_placement);
+  doc->RemoveView(m_pForm);
+  doc->RemoveView(m_pList);
+}
+
+void RefreshCommandUI(QWidget* from) {
+  for (QWidget* w = from; w != nullptr; w = w->parentWidget()) {
+    if (auto* main = qobject_cast<CMainFrame*>(w)) {
+      main->UpdateCommandUI();
+      return;
+    }
+  }
+}
+
+CDocFrame* CreateWeatherFrame(CMainFrame& /*mainFrame*/, CNimbxDoc& doc) { return new CSAFrame(doc); }
+
+}  // namespace nimbulon

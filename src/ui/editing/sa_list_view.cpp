@@ -1,0 +1,133 @@
+#include "ui/editing/sa_list_view.h"
+
+#include <QListWidget>
+#include <QStringList>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "core/resources/string_ids.h"
+#include "core/weather/nimbx_doc.h"
+#include "ui/editing/form_layout.h"
+#include "ui/editing/sa_frame.h"
+#include "ui/framework/qt_text.h"
+
+namespace nimbulon {
+namespace {
+
+unsigned char Fold(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u - 'A' + 'a') : u;
+}
+
+// <0, 0, >0 without regard to case.
+int CompareNoCase(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const int d = int(Fold(a[i])) - int(Fold(b[i]));
+    if (d != 0) return d;
+  }
+  return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && CompareNoCase(text.substr(0, prefix.size()), prefix) == 0;
+}
+
+}  // namespace
+
+bool ListKeyLess(const std::string& a, const std::string& b) {
+  const int d = CompareNoCase(a, b);
+  return d != 0 ? d < 0 : a < b;
+}
+
+CSAListView::CSAListView(QWidget* parent) : QWidget(parent) {
+  setObjectName(ControlName(IDD_WEATHER_LIST));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  m_wndList = new QListWidget(this);
+  m_wndList->setObjectName(ControlName(1001));
+  // Every item is one line of text: lets the view lay out thousands at once.
+  m_wndList->setUniformItemSizes(true);
+  m_wndList->setSelectionMode(QAbstractItemView::SingleSelection);
+  layout->addWidget(m_wndList);
+  connect(m_wndList, &QListWidget::currentRowChanged, this, &CSAListView::OnSelchangeList);
+}
+
+CNimbxDoc* CSAListView::GetDocument() const { return static_cast<CNimbxDoc*>(CView::GetDocument()); }
+
+void CSAListView::OnUpdate(int hint) {
+  switch (hint) {
+    case HINT_EDIT:
+    case HINT_ADD:
+      m_wndList->setEnabled(false);
+      break;
+    case HINT_REFRESH:
+      m_wndList->setEnabled(true);
+      break;
+    case HINT_RELIST:
+      Rebuild();
+      break;
+    case 5:
+      break;
+    default:  // the initial update and anything new
+      m_wndList->setEnabled(true);
+      Rebuild();
+      break;
+  }
+  SelectCurrent();
+}
+
+void CSAListView::Rebuild() {
+  const CNimbxDoc* doc = GetDocument();
+  m_bSelecting = true;
+  m_wndList->clear();
+  m_keys.clear();
+  if (doc != nullptr) {
+    m_keys.reserve(doc->GetReports().GetCount());
+    for (const auto& item : doc->GetReports()) m_keys.push_back(item.key);
+    std::sort(m_keys.begin(), m_keys.end(), ListKeyLess);
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(m_keys.size()));
+    for (const std::string& key : m_keys) texts.append(ToQString(key));
+    m_wndList->addItems(texts);
+  }
+  m_bSelecting = false;
+  SelectCurrent();
+}
+
+void CSAListView::SelectCurrent() {
+  const CNimbxDoc* doc = GetDocument();
+  const CSAData* current = doc != nullptr ? doc->GetCurrentReport() : nullptr;
+  if (current == nullptr) return;
+  const std::string& station = current->m_strStation;
+  // Items that begin with the station sit together from its place on.
+  auto first = std::lower_bound(m_keys.begin(), m_keys.end(), station, [](const std::string& key, const std::string& s) {
+    return CompareNoCase(key, s) < 0;
+  });
+  auto found = m_keys.end();
+  for (auto it = first; it != m_keys.end() && CompareNoCase(*it, station) == 0; ++it) {
+    if (*it == station) {
+      found = it;
+      break;
+    }
+  }
+  if (found == m_keys.end() && first != m_keys.end() && StartsWithNoCase(*first, station)) found = first;
+  if (found == m_keys.end()) return;
+  m_bSelecting = true;
+  m_wndList->setCurrentRow(static_cast<int>(found - m_keys.begin()));
+  m_bSelecting = false;
+}
+
+void CSAListView::OnSelchangeList(int row) {
+  if (m_bSelecting || row < 0 || row >= static_cast<int>(m_keys.size())) return;
+  CNimbxDoc* doc = GetDocument();
+  if (doc == nullptr) return;
+  m_strSelection = m_keys[static_cast<std::size_t>(row)];
+  // Copied: the set's refresh may rebuild this list underneath.
+  const std::string station = m_strSelection;
+  doc->SelectReport(station);
+  RefreshCommandUI(this);
+}
+
+}  // namespace nimbulon
