@@ -1,0 +1,75 @@
+// The weather window: its panes, the saved placement every new window
+// opens at, and what closing one leaves behind.
+
+#include <QSplitter>
+
+#include "core/app/settings_table.h"
+#include "support/editing_fixture.h"
+
+namespace nimbulon::testing {
+namespace {
+
+using FrameTest = WeatherWindowTest;
+
+std::string SavedPlacement(CFakePlatform& platform) {
+  return platform.GetProfileString("Preferences", "Frame position", "(none)");
+}
+
+TEST_F(FrameTest, FirstWindowOpensAtTheDefaultPlaceAndWritesItBack) {
+  CSAFrame* f = OpenWindow();
+  EXPECT_EQ(f->MenuId(), 3u);
+  EXPECT_EQ(f->GetDocument(), &m_doc);
+  EXPECT_TRUE(f->m_bRestorePos);
+  EXPECT_EQ(f->geometry(), QRect(QPoint(57, 52), QSize(626 - 57, 373 - 52)));
+  ASSERT_EQ(f->Splitter()->count(), 2);
+  EXPECT_EQ(f->Splitter()->sizes().at(0), 370);
+  EXPECT_EQ(m_doc.GetViews().size(), 2u);
+
+  f->close();
+  FlushEvents();
+  EXPECT_EQ(SavedPlacement(m_platform), "22 0 1 -1 -1 -4 -23 57 52 626 373 ");
+  EXPECT_TRUE(m_doc.GetViews().empty());
+}
+
+TEST_F(FrameTest, EveryNewWindowOpensWhereTheLastOneClosed) {
+  m_platform.WriteProfileString("Preferences", "Frame position", "22 0 1 -1 -1 -4 -23 10 20 410 320 ");
+  CSAFrame* f1 = OpenWindow();
+  CSAFrame* f2 = OpenWindow();
+  EXPECT_EQ(f1->geometry(), QRect(10, 20, 400, 300));
+  EXPECT_EQ(f2->geometry(), QRect(10, 20, 400, 300));
+
+  f2->move(30, 40);
+  f2->close();
+  FlushEvents();
+  EXPECT_EQ(SavedPlacement(m_platform), "22 0 1 -1 -1 -4 -23 30 40 430 340 ");
+  // The other window still follows the set after its sibling left.
+  EXPECT_EQ(m_doc.GetViews().size(), 2u);
+  f1->resize(500, 350);
+  f1->close();
+  FlushEvents();
+  EXPECT_EQ(SavedPlacement(m_platform), "22 0 1 -1 -1 -4 -23 10 20 510 370 ");
+
+  CSAFrame* f3 = OpenWindow();
+  EXPECT_EQ(f3->geometry(), QRect(10, 20, 500, 350));
+}
+
+TEST_F(FrameTest, AnEmptyPlacementLeavesThePositionToTheMainWindow) {
+  m_platform.WriteProfileString("Preferences", "Frame position", "");
+  CSAFrame* f = OpenWindow();
+  EXPECT_FALSE(f->m_bRestorePos);
+  EXPECT_TRUE(f->isVisible());
+  EXPECT_NE(f->geometry(), QRect(QPoint(57, 52), QSize(569, 321)));
+}
+
+TEST_F(FrameTest, AMaximizedPlacementOpensMaximized) {
+  m_platform.WriteProfileString("Preferences", "Frame position", "22 0 3 -1 -1 -4 -23 57 52 626 373 ");
+  CSAFrame* f = OpenWindow();
+  EXPECT_TRUE(f->isMaximized());
+  f->close();
+  FlushEvents();
+  // Its normal rectangle is the one it was given.
+  EXPECT_EQ(SavedPlacement(m_platform), "22 0 3 -1 -1 -4 -23 57 52 626 373 ");
+}
+
+}  // namespace
+}  // namespace nimbulon::testing
