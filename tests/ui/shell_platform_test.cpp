@@ -165,7 +165,7 @@ TEST(QtPlatform, ComponentsAndProgramsAreLoadedAndStartedDirectly) {
   const std::string odd = "a b;touch hacked";
   ASSERT_TRUE(platform.StartProgram("/usr/bin/touch", {odd}, dir.Path().string()));
   const QString made = QString::fromStdString(dir.File(odd));
-  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(made), 5000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(made); }, 5000));
   EXPECT_FALSE(QFile::exists(QString::fromStdString(dir.File("hacked"))));
   EXPECT_FALSE(platform.StartProgram(dir.File("no-such-program"), {}, dir.Path().string()));
 }
@@ -184,7 +184,7 @@ TEST(SingleInstance, ASecondStartHandsItsFileToTheRunningProgram) {
     second.start(NIMBULON_PROGRAM, QStringList({"--settings", settings}) + args);
     EXPECT_TRUE(second.waitForStarted(5000));
     // Answer it from this event loop while it waits.
-    QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 20000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 20000));
     EXPECT_EQ(second.exitCode(), 0);
   };
   secondStart({"set.wx"});
