@@ -95,6 +95,20 @@ TEST_F(ListTest, AUsersSelectionMakesTheReportCurrentInEveryWindow) {
   EXPECT_EQ(m_doc.GetCurrentReport()->m_strStation, "KBFI");
 }
 
+TEST_F(ListTest, TakingTheFocusChoosesNothing) {
+  for (const char* id : {"KBFI", "KPAE", "KSEA"}) AddReport(MakeReport(id));
+  CSAFrame* f = OpenWindow();
+  f->activateWindow();
+  List(f)->setFocus(Qt::TabFocusReason);
+  FlushEvents();
+  EXPECT_TRUE(List(f)->hasFocus());
+  EXPECT_EQ(m_doc.GetCurrentReport(), nullptr);
+  EXPECT_EQ(Selected(f), "");
+  // The first arrow key is a choice.
+  QTest::keyClick(List(f), Qt::Key_Down);
+  ASSERT_NE(m_doc.GetCurrentReport(), nullptr);
+}
+
 TEST_F(ListTest, IsLockedWhileAReportIsAddedOrEdited) {
   AddReport(MakeReport("KSEA"));
   m_doc.SelectReport("KSEA");

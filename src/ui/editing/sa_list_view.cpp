@@ -51,7 +51,10 @@ CSAListView::CSAListView(QWidget* parent) : QWidget(parent) {
   m_wndList->setUniformItemSizes(true);
   m_wndList->setSelectionMode(QAbstractItemView::SingleSelection);
   layout->addWidget(m_wndList);
-  connect(m_wndList, &QListWidget::currentRowChanged, this, &CSAListView::OnSelchangeList);
+  // A selection, not the current row: a view that takes the focus makes its
+  // first row current without selecting it, and that is no user's choice.
+  connect(m_wndList, &QListWidget::itemSelectionChanged, this,
+          [this] { OnSelchangeList(m_wndList->selectedItems().isEmpty() ? -1 : m_wndList->currentRow()); });
 }
 
 CNimbxDoc* CSAListView::GetDocument() const { return static_cast<CNimbxDoc*>(CView::GetDocument()); }
