@@ -95,6 +95,11 @@ CMainFrame::CMainFrame(CNimbxApp* app, QWidget* parent)
 }
 
 CMainFrame::~CMainFrame() {
+  // The widgets below this frame are destroyed after this destructor, and
+  // the focus moving between them must not reach the half-gone frame.
+  disconnect(qApp, nullptr, this, nullptr);
+  disconnect(m_pMdiArea, nullptr, this, nullptr);
+  m_pIdleTimer->stop();
   if (!m_bPlacementSaved) SaveMainPlacement();
 }
 

@@ -83,11 +83,7 @@ class WeatherWindowTest : public ::testing::Test {
     m_main->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(m_main.get()));
   }
-  ~WeatherWindowTest() override {
-    // Hidden first, so that focus leaves it while it is still whole.
-    m_main->hide();
-    m_main.reset();
-  }
+  ~WeatherWindowTest() override { m_main.reset(); }
 
   void AddReport(const CSAData& report) {
     m_doc.GetReports().SetAt(report.m_strStation, std::make_unique<CSAData>(report));
