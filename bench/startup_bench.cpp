@@ -55,9 +55,9 @@ const fs::path& ProgramFolder() {
     nimbulon::CStationDoc doc(platform);
     for (int i = 0; i < kStations; ++i) {
       auto s = std::make_unique<nimbulon::CStationData>();
-      s->m_strID = "S" + std::to_string(i);
+      s->m_strID = std::string("S").append(std::to_string(i));
       s->m_lType = i % 6;
-      s->m_strName = "STATION NUMBER " + std::to_string(i);
+      s->m_strName = std::string("STATION NUMBER ").append(std::to_string(i));
       s->m_dLongitude = -7000.0 + i % 3000;
       s->m_dLatitude = 2000.0 + i % 2000;
       s->m_lAltitude = i % 9000;
