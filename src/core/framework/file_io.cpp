@@ -72,7 +72,8 @@ FileError WriteFileSafely(const std::string& path, std::string_view bytes) {
   // A read-only target is refused as the user expects, even though the
   // rename below would replace it.
   const fs::file_status st = fs::status(target, ec);
-  if (!ec && fs::exists(st)) {
+  const bool replacing = !ec && fs::exists(st);
+  if (replacing) {
     if (fs::is_directory(st)) return FileError::accessDenied;
     if ((st.permissions() & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) ==
         fs::perms::none) {
@@ -97,6 +98,12 @@ FileError WriteFileSafely(const std::string& path, std::string_view bytes) {
   if (std::fclose(f) != 0 && result == FileError::none) {
     result = FromErrno(errno);
     if (result == FileError::other) result = FileError::ioError;
+  }
+  if (result == FileError::none && replacing) {
+    // The new file keeps the old one's permissions: a private file stays
+    // private.
+    std::error_code ignore;
+    fs::permissions(fs::path(temp), st.permissions() & fs::perms::mask, fs::perm_options::replace, ignore);
   }
   if (result == FileError::none) {
     fs::rename(fs::path(temp), target, ec);

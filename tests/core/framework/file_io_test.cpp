@@ -87,6 +87,16 @@ TEST(FileIo, SafeSaveReplacesWholeAndLeavesNoTemporaryFile) {
   EXPECT_EQ(files, 1);
 }
 
+TEST(FileIo, SafeSaveKeepsTheOldFilesPermissions) {
+  CTempDir dir;
+  namespace fs = std::filesystem;
+  const std::string path = dir.Write("private.wx", "old");
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+  ASSERT_EQ(WriteFileSafely(path, "new"), FileError::none);
+  EXPECT_EQ(ReadAll(path), "new");
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::mask, fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST(FileIo, FailedSavesLeaveTheOldFile) {
   CTempDir dir;
   EXPECT_EQ(WriteFileSafely(dir.File("gone/set.wx"), "x"), FileError::notFound);
