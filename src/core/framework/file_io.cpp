@@ -66,8 +66,13 @@ FileError ReadFileBytes(const std::string& path, std::string& bytes) {
 
 FileError WriteFileSafely(const std::string& path, std::string_view bytes) {
   namespace fs = std::filesystem;
-  const fs::path target(path);
   std::error_code ec;
+  // A link stays a link: the file it points to is the one replaced.
+  fs::path target(path);
+  if (fs::is_symlink(fs::symlink_status(target, ec))) {
+    const fs::path resolved = fs::weakly_canonical(target, ec);
+    if (!ec) target = resolved;
+  }
 
   // A read-only target is refused as the user expects, even though the
   // rename below would replace it.
@@ -81,7 +86,7 @@ FileError WriteFileSafely(const std::string& path, std::string_view bytes) {
     }
   }
 
-  const std::string temp = path + ".saving~";
+  const std::string temp = target.string() + ".saving~";
   errno = 0;
   std::FILE* f = std::fopen(temp.c_str(), "wb");
   if (f == nullptr) return FromErrno(errno);

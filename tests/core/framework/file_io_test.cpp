@@ -97,6 +97,16 @@ TEST(FileIo, SafeSaveKeepsTheOldFilesPermissions) {
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::mask, fs::perms::owner_read | fs::perms::owner_write);
 }
 
+TEST(FileIo, SafeSaveThroughALinkReplacesTheFileItPointsTo) {
+  CTempDir dir;
+  namespace fs = std::filesystem;
+  const std::string real = dir.Write("real.wx", "old");
+  fs::create_symlink(real, dir.File("link.wx"));
+  ASSERT_EQ(WriteFileSafely(dir.File("link.wx"), "new"), FileError::none);
+  EXPECT_TRUE(fs::is_symlink(dir.File("link.wx")));
+  EXPECT_EQ(ReadAll(real), "new");
+}
+
 TEST(FileIo, FailedSavesLeaveTheOldFile) {
   CTempDir dir;
   EXPECT_EQ(WriteFileSafely(dir.File("gone/set.wx"), "x"), FileError::notFound);
