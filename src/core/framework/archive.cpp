@@ -107,6 +107,14 @@ std::size_t CArchive::ReadCount() {
   return count;
 }
 
+void CArchive::ReserveObjects(std::size_t count) {
+  if (IsStoring()) {
+    m_storedObjects.reserve(m_storedObjects.size() + count);
+  } else {
+    m_loaded.reserve(m_loaded.size() + count);
+  }
+}
+
 std::uint32_t CArchive::TakeIndex() {
   if (m_nextIndex > kMaxIndex) throw CArchiveException(CArchiveException::tooManyObjects, "too many objects");
   return m_nextIndex++;

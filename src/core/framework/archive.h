@@ -18,6 +18,7 @@
 // against what is left, so a damaged file gives an archive error, never a
 // crash or an allocation larger than the file.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -108,6 +109,9 @@ class CArchive {
   // ends, since a later tag of the same file may still refer to them.
   void KeepUntilDone(std::unique_ptr<CObject> object) { m_retired.push_back(std::move(object)); }
 
+  // Room for this many more objects in the archive's own index.
+  void ReserveObjects(std::size_t count);
+
   // The running index the next class or object would take.
   std::uint32_t NextIndex() const { return m_nextIndex; }
 
@@ -139,6 +143,7 @@ class CArchive {
 template <class T>
 void SerializeMap(CArchive& ar, CKeyedMap<T>& map, const CRuntimeClass* cls) {
   if (ar.IsStoring()) {
+    ar.ReserveObjects(map.GetCount());
     ar.WriteCount(map.GetCount());
     for (auto item : map) {
       ar.WriteString(item.key);
@@ -147,6 +152,11 @@ void SerializeMap(CArchive& ar, CKeyedMap<T>& map, const CRuntimeClass* cls) {
     return;
   }
   const std::size_t count = ar.ReadCount();
+  // Room for what the bytes can plausibly hold, never more: a damaged count
+  // must not cost a large allocation before the read fails.
+  const std::size_t room = std::min(count, ar.BytesLeft() / 16);
+  ar.ReserveObjects(room);
+  map.Reserve(map.GetCount() + room);
   for (std::size_t i = 0; i < count; ++i) {
     std::string key = ar.ReadString();
     std::unique_ptr<CObject> object = ar.ReadObject(cls);

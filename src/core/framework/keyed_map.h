@@ -154,6 +154,10 @@ class CKeyedMap {
     return true;
   }
 
+  // Room for this many keys in the index, so a long load does not rehash
+  // as it goes; the order is untouched.
+  void Reserve(std::size_t count) { m_index.reserve(count); }
+
   void RemoveAll() {
     m_index.clear();
     for (auto& head : m_heads) head = nullptr;
