@@ -41,7 +41,8 @@ class CGeneratedFiles {
     auto& path = m_paths[{lines, stations}];
     if (!path.empty()) return path;
     path = (std::filesystem::temp_directory_path() /
-            ("nimbulon-bench-" + std::to_string(::getpid()) + "-" + std::to_string(lines) + ".awx"))
+            ("nimbulon-bench-" + std::to_string(::getpid()) + "-" + std::to_string(lines) + "-" +
+             std::to_string(stations) + ".awx"))
                .string();
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) return path;
@@ -84,6 +85,8 @@ void BM_ImportAwx(benchmark::State& state) {
   state.counters["stations"] = static_cast<double>(stored);
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
+  // The process's peak so far: run one case alone (--benchmark_filter) to
+  // read its own.
   state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_ImportAwx)
