@@ -52,7 +52,9 @@ TEST_F(StartupTest, AppliesTheSavedPlacement) {
     WriteSetting("Preferences/Main Frame position", c.text);
     Start();
     EXPECT_EQ(Main().isMaximized(), c.maximized);
-    if (!c.maximized) EXPECT_EQ(QRect(Main().pos(), Main().size()), c.normal);
+    if (!c.maximized) {
+      EXPECT_EQ(QRect(Main().pos(), Main().size()), c.normal);
+    }
     ASSERT_TRUE(Exit());
     // The normal rectangle survives a maximized run.
     const WindowPlacement saved = ParsePlacement(ReadSettingText("Preferences/Main Frame position").toStdString());

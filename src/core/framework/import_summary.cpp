@@ -4,10 +4,26 @@
 #include <vector>
 
 #include "core/framework/cp1252.h"
+#include "core/framework/platform.h"
 #include "core/resources/string_ids.h"
 #include "core/resources/string_table.h"
 
 namespace nimbulon {
+
+void CImportProgress::Update(std::uint64_t position) {
+  if (m_platform == nullptr) return;
+  const int percent = m_total == 0 || position >= m_total ? 100 : static_cast<int>(position * 100 / m_total);
+  if (percent == m_shown) return;
+  m_platform->SetProgress(percent);
+  m_shown = percent;
+}
+
+void CImportProgress::Finish() {
+  if (m_platform == nullptr || m_finished) return;
+  m_platform->SetProgress(0);
+  m_shown = 0;
+  m_finished = true;
+}
 
 std::string FormatImportSummary(const std::string& path, const ImportCounts& counts) {
   const char* format = FindResourceString(IDS_IMPORT_RESULTS);

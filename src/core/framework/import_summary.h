@@ -6,10 +6,35 @@
 
 namespace nimbulon {
 
+class CPlatformServices;
+
 struct ImportCounts {
   std::int32_t newLocations = 0;
   std::int32_t duplicateLocations = 0;
   std::int32_t unknownFormat = 0;
+};
+
+// The progress cloud of an import: the percentage of the file read, sent
+// to the platform only when it changes (a repaint per line would cost more
+// than the import), and turned off at the end. Without a platform it shows
+// nothing. The end always turns it off, once.
+class CImportProgress {
+ public:
+  CImportProgress(CPlatformServices* platform, std::uint64_t total) : m_platform(platform), m_total(total) {}
+  ~CImportProgress() { Finish(); }
+  CImportProgress(const CImportProgress&) = delete;
+  CImportProgress& operator=(const CImportProgress&) = delete;
+
+  // 64-bit and capped at 100: the file may be larger than 42 MB, or grow
+  // while it is read.
+  void Update(std::uint64_t position);
+  void Finish();
+
+ private:
+  CPlatformServices* m_platform;
+  std::uint64_t m_total;
+  int m_shown = 0;
+  bool m_finished = false;
 };
 
 // "Import results from <path> :\n\nNew locations : ..." (the path shown as

@@ -96,17 +96,10 @@ CStationDoc::ImportRead CStationDoc::ReadImportFile(const std::string& path, Imp
   m_strImportPath = path;
   // Records are replaced below; nothing may point at them meanwhile.
   m_pCurrent = nullptr;
-  const std::uint64_t total = reader.Size();
-  int shown = 0;
+  CImportProgress progress(showProgress ? &Platform() : nullptr, reader.Size());
   std::string line;
   while (reader.ReadLine(line)) {
-    if (showProgress && total > 0) {
-      const int percent = static_cast<int>(std::min<std::uint64_t>(reader.Position() * 100 / total, 100));
-      if (percent != shown) {
-        Platform().SetProgress(percent);
-        shown = percent;
-      }
-    }
+    progress.Update(reader.Position());
     auto record = std::make_unique<CStationData>();
     if (!record->ReadWinPlannerLine(line)) {
       ++counts.unknownFormat;
@@ -119,7 +112,7 @@ CStationDoc::ImportRead CStationDoc::ReadImportFile(const std::string& path, Imp
       ++counts.newLocations;
     }
   }
-  if (showProgress) Platform().SetProgress(0);
+  progress.Finish();
   return reader.Failed() ? ImportRead::readError : ImportRead::complete;
 }
 
