@@ -4,13 +4,12 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/framework/cp1252.h"
 
 namespace nimbulon {
 
 MsgAnswer CConsolePlatform::MessageBox(const std::string& text, MsgIcon, MsgButtons buttons) {
   ++m_messages;
-  std::fprintf(stderr, "%s\n", Cp1252ToUtf8(text).c_str());
+  std::fprintf(stderr, "%s\n", text.c_str());
   switch (buttons) {
     case MsgButtons::ok:
       return MsgAnswer::ok;

@@ -169,14 +169,14 @@ int Decode(const CArgs& args) {
     CTextLineReader reader;
     const FileError error = reader.Open(path);
     if (error != FileError::none) {
-      std::cerr << Cp1252ToUtf8(CDocument::FileErrorMessage(error, path, false)) << '\n';
+      std::cerr << (CDocument::FileErrorMessage(error, path, false)) << '\n';
       result = kBadInput;
       continue;
     }
     std::string line;
     while (reader.ReadLine(line)) decodeLine(line);
     if (reader.Failed()) {
-      std::cerr << Cp1252ToUtf8(CDocument::FileErrorMessage(FileError::ioError, path, false)) << '\n';
+      std::cerr << (CDocument::FileErrorMessage(FileError::ioError, path, false)) << '\n';
       result = kBadInput;
     }
   }
@@ -239,7 +239,7 @@ int Dump(const CArgs& args, CConsolePlatform&) {
   std::string bytes;
   const FileError error = ReadFileBytes(path, bytes);
   if (error != FileError::none) {
-    std::cerr << Cp1252ToUtf8(CDocument::FileErrorMessage(error, path, false)) << '\n';
+    std::cerr << (CDocument::FileErrorMessage(error, path, false)) << '\n';
     return kBadInput;
   }
   // Read the archive entry by entry rather than through a map, so the
@@ -284,7 +284,7 @@ void ReportImportFailure(const std::string& file) {
   CTextLineReader probe;
   FileError error = probe.Open(file);
   if (error == FileError::none) error = FileError::ioError;
-  std::cerr << Cp1252ToUtf8(CDocument::FileErrorMessage(error, file, false)) << '\n';
+  std::cerr << (CDocument::FileErrorMessage(error, file, false)) << '\n';
 }
 
 const char kImportAwxHelp[] =
@@ -309,7 +309,7 @@ int ImportAwx(const CArgs& args, CConsolePlatform& platform) {
       result = kBadInput;
       if (counts.newLocations + counts.duplicateLocations + counts.unknownFormat == 0) continue;
     }
-    PrintText(FormatImportSummary(file, counts), false);
+    std::cout << FormatImportSummary(file, counts) << std::flush;
   }
   if (!set.OnSaveDocument(setPath)) return kBadInput;
   return result;
@@ -387,7 +387,7 @@ int StationsImport(const CArgs& args, CConsolePlatform& platform) {
       result = kBadInput;
       if (counts.newLocations + counts.duplicateLocations + counts.unknownFormat == 0) continue;
     }
-    PrintText(FormatImportSummary(file, counts), false);
+    std::cout << FormatImportSummary(file, counts) << std::flush;
   }
   if (!stations.OnSaveDocument(dbPath)) return kBadInput;
   return result;

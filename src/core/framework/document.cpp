@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "core/framework/archive.h"
-#include "core/framework/cp1252.h"
 #include "core/framework/platform.h"
 #include "core/resources/string_ids.h"
 #include "core/resources/string_table.h"
@@ -47,25 +46,24 @@ void CDocument::UpdateAllViews(int hint) {
 void CDocument::SetPathName(const std::string& path, bool addToRecent) {
   m_strPathName = path;
   m_bAddToRecent = addToRecent;
-  SetTitle(Utf8ToCp1252(std::filesystem::path(path).filename().string()));
+  SetTitle(std::filesystem::path(path).filename().string());
 }
 
 std::string CDocument::FileErrorMessage(FileError error, const std::string& path, bool saving) {
-  const std::string shown = Utf8ToCp1252(path);
   switch (error) {
     case FileError::notFound:
-      return FormatMessage1(LoadResourceString(IDP_FILE_NOT_FOUND), shown);
+      return FormatMessage1(LoadMessage(IDP_FILE_NOT_FOUND), path);
     case FileError::diskFull:
-      return LoadResourceString(IDP_FILE_DISK_FULL);
+      return LoadMessage(IDP_FILE_DISK_FULL);
     case FileError::accessDenied:
-      return FormatMessage1(LoadResourceString(saving ? IDP_FILE_ACCESS_WRITE : IDP_FILE_SHARING_READ), shown);
+      return FormatMessage1(LoadMessage(saving ? IDP_FILE_ACCESS_WRITE : IDP_FILE_SHARING_READ), path);
     case FileError::ioError:
-      return FormatMessage1(LoadResourceString(saving ? IDP_FILE_GENERIC_WRITE : IDP_FILE_GENERIC_READ), shown);
+      return FormatMessage1(LoadMessage(saving ? IDP_FILE_GENERIC_WRITE : IDP_FILE_GENERIC_READ), path);
     case FileError::none:
     case FileError::other:
       break;
   }
-  return LoadResourceString(saving ? IDP_FAILED_TO_SAVE_DOC : IDP_FAILED_TO_OPEN_DOC);
+  return LoadMessage(saving ? IDP_FAILED_TO_SAVE_DOC : IDP_FAILED_TO_OPEN_DOC);
 }
 
 bool CDocument::OnOpenDocument(const std::string& path) {
@@ -81,7 +79,7 @@ bool CDocument::OnOpenDocument(const std::string& path) {
     Serialize(ar);
   } catch (const CArchiveException&) {
     DeleteContents();
-    m_platform.MessageBox(LoadResourceString(IDP_FAILED_INVALID_FORMAT), MsgIcon::exclamation, MsgButtons::ok);
+    m_platform.MessageBox(LoadMessage(IDP_FAILED_INVALID_FORMAT), MsgIcon::exclamation, MsgButtons::ok);
     return false;
   }
   SetModifiedFlag(false);
@@ -95,7 +93,7 @@ bool CDocument::OnSaveDocument(const std::string& path) {
     Serialize(ar);
     bytes = ar.TakeBytes();
   } catch (const CArchiveException&) {
-    m_platform.MessageBox(LoadResourceString(IDP_FAILED_TO_SAVE_DOC), MsgIcon::exclamation, MsgButtons::ok);
+    m_platform.MessageBox(LoadMessage(IDP_FAILED_TO_SAVE_DOC), MsgIcon::exclamation, MsgButtons::ok);
     return false;
   }
   const FileError error = WriteFileSafely(path, bytes);
@@ -112,7 +110,7 @@ bool CDocument::DoSave(const std::string& path) {
   if (target.empty()) {
     std::string suggested = m_strPathName;
     if (suggested.empty()) {
-      suggested = Cp1252ToUtf8(m_strTitle);
+      suggested = m_strTitle;
       const std::string ext = GetDefaultExtension();
       if (!ext.empty() && suggested.find('.') == std::string::npos) suggested += ext;
     }
@@ -141,8 +139,8 @@ bool CDocument::DoFileSave() {
 
 bool CDocument::SaveModified() {
   if (!IsModified()) return true;
-  const std::string name = m_strPathName.empty() ? m_strTitle : Utf8ToCp1252(m_strPathName);
-  switch (m_platform.MessageBox(FormatMessage1(LoadResourceString(IDP_ASK_TO_SAVE), name), MsgIcon::question,
+  const std::string& name = m_strPathName.empty() ? m_strTitle : m_strPathName;
+  switch (m_platform.MessageBox(FormatMessage1(LoadMessage(IDP_ASK_TO_SAVE), name), MsgIcon::question,
                                 MsgButtons::yesNoCancel)) {
     case MsgAnswer::yes:
       return DoFileSave();

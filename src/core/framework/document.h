@@ -50,7 +50,8 @@ class CDocument {
   const std::vector<CView*>& GetViews() const { return m_views; }
   void UpdateAllViews(int hint);
 
-  // Title, path, modified flag
+  // Title (UTF-8 display text: a file's name as the file system spells
+  // it), path, modified flag
   const std::string& GetTitle() const { return m_strTitle; }
   virtual void SetTitle(const std::string& title) { m_strTitle = title; }
   const std::string& GetPathName() const { return m_strPathName; }

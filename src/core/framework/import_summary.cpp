@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/framework/cp1252.h"
 #include "core/framework/platform.h"
 #include "core/resources/string_ids.h"
 #include "core/resources/string_table.h"
@@ -26,8 +25,9 @@ void CImportProgress::Finish() {
 }
 
 std::string FormatImportSummary(const std::string& path, const ImportCounts& counts) {
-  const char* format = FindResourceString(IDS_IMPORT_RESULTS);
-  const std::string shown = Utf8ToCp1252(path);
+  const std::string text = LoadMessage(IDS_IMPORT_RESULTS);
+  const char* format = text.c_str();
+  const std::string& shown = path;
   const int n = std::snprintf(nullptr, 0, format, shown.c_str(), static_cast<long>(counts.newLocations),
                               static_cast<long>(counts.duplicateLocations), static_cast<long>(counts.unknownFormat));
   std::vector<char> buf(static_cast<std::size_t>(n) + 1);

@@ -37,8 +37,8 @@ class CImportProgress {
   bool m_finished = false;
 };
 
-// "Import results from <path> :\n\nNew locations : ..." (the path shown as
-// Windows-1252 text).
+// "Import results from <path> :\n\nNew locations : ...", UTF-8 with the
+// path as the file system spells it.
 std::string FormatImportSummary(const std::string& path, const ImportCounts& counts);
 
 }  // namespace nimbulon

@@ -4,7 +4,11 @@
 // tests with a scripted fake that records every message and answers every
 // question in order.
 //
-// Texts are Windows-1252 bytes; paths are native file-system strings.
+// Message texts are UTF-8, as the user reads them: the string table's
+// Windows-1252 texts and record text go in through Cp1252ToUtf8 (LoadMessage
+// does it for a whole string), paths go in as the file system spells them.
+// Everything else a method takes or gives (settings, the search text) is
+// Windows-1252; paths are native file-system strings.
 
 #include <functional>
 #include <optional>
@@ -21,7 +25,7 @@ class CPlatformServices {
  public:
   virtual ~CPlatformServices() = default;
 
-  // A message box under the application title.
+  // A message box under the application title; the text is UTF-8.
   virtual MsgAnswer MessageBox(const std::string& text, MsgIcon icon, MsgButtons buttons) = 0;
 
   // The Open dialog. The filter is the program's own form, pairs of a

@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "core/framework/cp1252.h"
 #include "core/resources/string_ids.h"
 
 namespace nimbulon {
@@ -136,6 +137,8 @@ std::string LoadResourceString(unsigned id) {
   const char* text = FindResourceString(id);
   return text != nullptr ? std::string(text) : std::string();
 }
+
+std::string LoadMessage(unsigned id) { return Cp1252ToUtf8(LoadResourceString(id)); }
 
 namespace {
 

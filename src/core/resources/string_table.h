@@ -11,9 +11,12 @@ namespace nimbulon {
 const char* FindResourceString(unsigned id);
 // The string with this number; empty when there is none.
 std::string LoadResourceString(unsigned id);
+// The same string as UTF-8 display text, for messages and titles.
+std::string LoadMessage(unsigned id);
 
 // Replaces %1 (and %2) in a message by the arguments, as the framework's
-// message formatting does.
+// message formatting does. Text and arguments are taken as bytes, so a
+// UTF-8 message takes UTF-8 arguments.
 std::string FormatMessage1(std::string_view text, std::string_view arg1);
 std::string FormatMessage2(std::string_view text, std::string_view arg1, std::string_view arg2);
 

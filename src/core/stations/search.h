@@ -67,7 +67,7 @@ T* SearchTable(const CKeyedMap<T>& table, const CKeyedMap<CStationData>& station
     return nullptr;
   }
   if (found == nullptr) {
-    platform.MessageBox(LoadResourceString(IDS_NO_SUCH_LOCATION), MsgIcon::exclamation, MsgButtons::ok);
+    platform.MessageBox(LoadMessage(IDS_NO_SUCH_LOCATION), MsgIcon::exclamation, MsgButtons::ok);
   }
   return found;
 }

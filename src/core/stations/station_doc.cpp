@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/framework/archive.h"
+#include "core/framework/cp1252.h"
 #include "core/framework/platform.h"
 #include "core/resources/string_ids.h"
 #include "core/resources/string_table.h"
@@ -171,7 +172,7 @@ bool CStationDoc::OpenOrCreate(const std::string& path) {
     SetModifiedFlag(false);
   }
   SetPathName(path);
-  SetTitle(LoadResourceString(IDS_STATIONS_TITLE));
+  SetTitle(LoadMessage(IDS_STATIONS_TITLE));
   return opened;
 }
 
@@ -220,7 +221,7 @@ CommandResult CStationDoc::OnCommand(unsigned id) {
       m_nMode = kStationModeEdit;
       return CommandResult::handled;
     case ID_RECORD_DELETE: {
-      const std::string text = FormatMessage1(LoadResourceString(IDS_ASK_DELETE), m_pCurrent->m_strID);
+      const std::string text = FormatMessage1(LoadMessage(IDS_ASK_DELETE), Cp1252ToUtf8(m_pCurrent->m_strID));
       if (Platform().MessageBox(text, MsgIcon::question, MsgButtons::yesNo) == MsgAnswer::yes) {
         DeleteCurrentStation();
         m_nMode = kStationModeBrowse;
@@ -228,7 +229,7 @@ CommandResult CStationDoc::OnCommand(unsigned id) {
       return CommandResult::handled;
     }
     case ID_STATIONS_DELETE_ALL:
-      if (Platform().MessageBox(LoadResourceString(IDS_ASK_DELETE_ALL), MsgIcon::question, MsgButtons::yesNo) ==
+      if (Platform().MessageBox(LoadMessage(IDS_ASK_DELETE_ALL), MsgIcon::question, MsgButtons::yesNo) ==
           MsgAnswer::yes) {
         DeleteAllStations();
         m_nMode = kStationModeBrowse;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/framework/archive.h"
+#include "core/framework/cp1252.h"
 #include "core/framework/platform.h"
 #include "core/resources/string_ids.h"
 #include "core/resources/string_table.h"
@@ -236,7 +237,7 @@ CommandResult CNimbxDoc::OnCommand(unsigned id) {
       m_nMode = kModeEdit;
       break;
     case ID_RECORD_DELETE: {
-      const std::string text = FormatMessage1(LoadResourceString(IDS_ASK_DELETE), m_pCurrent->m_strStation);
+      const std::string text = FormatMessage1(LoadMessage(IDS_ASK_DELETE), Cp1252ToUtf8(m_pCurrent->m_strStation));
       if (Platform().MessageBox(text, MsgIcon::question, MsgButtons::yesNo) == MsgAnswer::yes) {
         DeleteCurrent();
         m_nMode = kModeBrowse;

@@ -274,12 +274,12 @@ void CMainFrame::UpdateTitles() {
   for (CDocFrame* f : frames) {
     CDocument* doc = f->GetDocument();
     if (doc == nullptr) continue;
-    QString title = ToQString(doc->GetTitle());
+    QString title = QString::fromStdString(doc->GetTitle());
     if (counts[doc] > 1) title += QString(":%1").arg(++seen[doc]);
     if (f->windowTitle() != title) f->setWindowTitle(title);
   }
   QString title = ToQString(LoadResourceString(IDR_MAINFRAME));
-  if (CDocument* active = ActiveDocument()) title += " - " + ToQString(active->GetTitle());
+  if (CDocument* active = ActiveDocument()) title += " - " + QString::fromStdString(active->GetTitle());
   if (windowTitle() != title) setWindowTitle(title);
 }
 

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "core/app/settings_table.h"
+#include "core/framework/cp1252.h"
 #include "core/framework/file_io.h"
 #include "core/resources/command_table.h"
 #include "core/resources/string_ids.h"
@@ -94,7 +95,7 @@ void CNimbxApp::OpenStationDatabase() {
   } else {
     m_pStationDoc->DeleteContents();
     m_pStationDoc->SetPathName(path);
-    m_pStationDoc->SetTitle(LoadResourceString(IDS_STATIONS_TITLE));
+    m_pStationDoc->SetTitle(LoadMessage(IDS_STATIONS_TITLE));
   }
 }
 
@@ -117,7 +118,7 @@ CNimbxDoc* CNimbxApp::AddDocument(std::unique_ptr<CNimbxDoc> doc) {
 
 CNimbxDoc* CNimbxApp::OnFileNew() {
   auto doc = std::make_unique<CNimbxDoc>(*m_pPlatform, *m_pStationDoc);
-  doc->SetTitle(DocumentString(IDR_WEATHERTYPE, 1) + std::to_string(++m_nUntitled));
+  doc->SetTitle(Cp1252ToUtf8(DocumentString(IDR_WEATHERTYPE, 1)) + std::to_string(++m_nUntitled));
   return AddDocument(std::move(doc));
 }
 

@@ -86,7 +86,7 @@ QWidget* CQtPlatform::DialogParent() const {
 MsgAnswer CQtPlatform::MessageBox(const std::string& text, MsgIcon icon, MsgButtons buttons) {
   QMessageBox box(DialogParent());
   box.setWindowTitle(ToQString(LoadResourceString(IDS_APP_TITLE)));
-  box.setText(ToQString(text));
+  box.setText(QString::fromStdString(text));
   switch (icon) {
     case MsgIcon::information: box.setIcon(QMessageBox::Information); break;
     case MsgIcon::exclamation: box.setIcon(QMessageBox::Warning); break;

@@ -72,7 +72,7 @@ void CFormExchange::Text(QLineEdit* edit, std::string& value, int maxChars) {
   }
   std::string text = FromQString(edit->text());
   if (maxChars >= 0 && text.size() > static_cast<std::size_t>(maxChars)) {
-    Fail(edit, FormatMessage1(LoadResourceString(IDP_PARSE_STRING_SIZE), std::to_string(maxChars)));
+    Fail(edit, FormatMessage1(LoadMessage(IDP_PARSE_STRING_SIZE), std::to_string(maxChars)));
     return;
   }
   value = std::move(text);
@@ -95,7 +95,7 @@ void CFormExchange::Int(QLineEdit* edit, std::int32_t& value) {
   }
   const auto parsed = ParseFormInt(FromQString(edit->text()));
   if (!parsed) {
-    Fail(edit, LoadResourceString(IDP_PARSE_INT));
+    Fail(edit, LoadMessage(IDP_PARSE_INT));
     return;
   }
   value = *parsed;
@@ -105,7 +105,7 @@ void CFormExchange::Int(QLineEdit* edit, std::int32_t& value, std::int32_t min, 
   Int(edit, value);
   if (Skip() || !m_bSaveAndValidate) return;
   if (value < min || value > max) {
-    Fail(edit, FormatMessage2(LoadResourceString(IDP_PARSE_INT_RANGE), std::to_string(min), std::to_string(max)));
+    Fail(edit, FormatMessage2(LoadMessage(IDP_PARSE_INT_RANGE), std::to_string(min), std::to_string(max)));
   }
 }
 
@@ -117,11 +117,11 @@ void CFormExchange::Real(QLineEdit* edit, double& value, double min, double max)
   }
   const auto parsed = ParseFormReal(FromQString(edit->text()));
   if (!parsed) {
-    Fail(edit, LoadResourceString(IDP_PARSE_REAL));
+    Fail(edit, LoadMessage(IDP_PARSE_REAL));
     return;
   }
   if (*parsed < min || *parsed > max) {
-    Fail(edit, FormatMessage2(LoadResourceString(IDP_PARSE_REAL_RANGE), FormatFormReal(min), FormatFormReal(max)));
+    Fail(edit, FormatMessage2(LoadMessage(IDP_PARSE_REAL_RANGE), FormatFormReal(min), FormatFormReal(max)));
     return;
   }
   value = *parsed;

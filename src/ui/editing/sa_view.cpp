@@ -349,7 +349,7 @@ void CSAView::OnAdd() {
   CNimbxDoc* doc = GetDocument();
   if (doc == nullptr || !UpdateData(true)) return;
   if (m_strStation.empty()) {
-    doc->Platform().MessageBox(LoadResourceString(IDS_BAD_STATION_ID), MsgIcon::exclamation, MsgButtons::ok);
+    doc->Platform().MessageBox(LoadMessage(IDS_BAD_STATION_ID), MsgIcon::exclamation, MsgButtons::ok);
     return;
   }
   // The set's hints reload the form while it stores, so keep the station.

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/framework/archive.h"
+#include "core/framework/import_summary.h"
 #include "core/weather/weather_data.h"
 #include "support/fake_platform.h"
 #include "support/test_files.h"
@@ -143,6 +144,35 @@ TEST(Document, SaveModifiedAsksAndFollowsTheAnswer) {
   CReportsDoc clean(platform);
   EXPECT_TRUE(clean.SaveModified());
   EXPECT_TRUE(platform.messages.empty());
+}
+
+// Names outside Windows-1252 reach the user as the file system spells them:
+// in the file messages, the import summary and the title.
+TEST(Document, PathsOutsideTheAnsiCodePageAreShownAsTheyAre) {
+  CTempDir dir;
+  for (const std::string name : {"\u043f\u043e\u0433\u043e\u0434\u0430.wx", "\u03ba\u03b1\u03b9\u03c1\u03cc\u03c2.wx",
+                                 "\u5929\u6c17.wx", "caf\u00e9.wx"}) {
+    CFakePlatform platform;
+    CReportsDoc doc(platform);
+    const std::string path = dir.File(name);
+    EXPECT_FALSE(doc.OnOpenDocument(path));
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text,
+              path + "\nCannot find this file.\nPlease verify that the correct path and file name are given.");
+
+    doc.Add("KSEA");
+    ASSERT_TRUE(doc.DoSave(path));
+    EXPECT_EQ(doc.GetTitle(), name);
+    doc.Add("KBFI");
+    platform.answers.push_back(MsgAnswer::no);
+    doc.SaveModified();
+    EXPECT_EQ(platform.messages.back().text, "Save Changes to " + path + "?");
+
+    const ImportCounts counts{1, 2, 3};
+    EXPECT_EQ(FormatImportSummary(path, counts), "Import results from " + path +
+                                                     " :\n\nNew locations : 1\nDuplicate locations : 2\n"
+                                                     "Unknown format : 3\n");
+  }
 }
 
 }  // namespace
