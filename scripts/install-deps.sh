@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
-  fonts-dejavu-core xvfb xauth
+  fonts-dejavu-core xvfb xauth locales
 )
 if [[ "${1:-}" == "--dev" ]]; then
   # Tools for fuzzing, screenshots and reading printed PDFs back.

@@ -23,6 +23,7 @@
 #include "core/framework/document.h"
 #include "core/framework/file_io.h"
 #include "core/framework/import_summary.h"
+#include "core/framework/number_text.h"
 #include "core/editing/random_weather.h"
 #include "core/import/report_decoder.h"
 #include "core/resources/string_ids.h"
@@ -219,9 +220,7 @@ int Coord(const CArgs& args) {
   if (what == "degrees") {
     double degrees = 0;
     const int hundredths = CStationData::ToDecimalDegrees(ParseNumber(value, "MINUTES"), degrees);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f %d\n", degrees, hundredths);
-    std::cout << buf;
+    std::cout << FormatFixed(degrees, 2) << ' ' << hundredths << '\n';
     return kOk;
   }
   throw UsageError{"unknown coord command " + what};

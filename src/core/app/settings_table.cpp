@@ -1,6 +1,7 @@
 #include "core/app/settings_table.h"
 
-#include <cstdlib>
+#include <charconv>
+#include <string_view>
 
 #include "core/framework/platform.h"
 
@@ -32,7 +33,10 @@ std::string ReadSetting(CPlatformServices& platform, const SettingKey& key) {
 }
 
 int ReadSettingInt(CPlatformServices& platform, const SettingKey& key) {
-  return platform.GetProfileInt(key.section, key.key, std::atoi(key.defaultValue));
+  const std::string_view text = key.defaultValue;
+  int value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return platform.GetProfileInt(key.section, key.key, value);
 }
 
 void WriteSetting(CPlatformServices& platform, const SettingKey& key, const std::string& value) {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "core/framework/archive.h"
+#include "core/framework/number_text.h"
 
 namespace nimbulon {
 
@@ -67,9 +67,10 @@ double LeadingNumber(std::string_view s) {
       end = j;
     }
   }
-  // strtod alone would also take hex, inf and nan, hence the scan first.
-  const std::string number(s.substr(0, end));
-  return std::strtod(number.c_str(), nullptr);
+  // Beyond the range of a double it reads as 0, as an infinite value would
+  // be taken below.
+  double value = 0.0;
+  return ParseDecimal(s.substr(0, end), value) ? value : 0.0;
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ class CStationData : public CObject {
   void Serialize(CArchive& ar) override;
   std::unique_ptr<CObject> Clone() const override { return std::make_unique<CStationData>(*this); }
 
-  // The 12-character coordinate text "%c%03d\260 %05.2f'" of a value in
+  // The 12-character coordinate text (letter, three-digit degrees, the degree
+  // sign, a blank, minutes with two decimals) of a value in
   // minutes: N047\260 26.97', W122\260 18.50'.
   static std::string FormatCoordinate(bool longitude, double minutes);
   // Minutes of arc from a loosely typed coordinate text; never fails.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/framework/number_text.h"
 #include "core/resources/string_ids.h"
 #include "core/resources/string_table.h"
 #include "core/stations/station_data.h"
@@ -105,7 +106,7 @@ std::string BuildReportText(const CSAData& s, const CStationData& t, const Weath
   // The deviation from the standard 59 degrees, in 32-bit arithmetic.
   const auto isa = static_cast<std::int32_t>(static_cast<std::uint32_t>(a.lTemp1) - 59u);
   Appendf(out, "Temperature : ISA%+ld, ", static_cast<long>(isa));
-  Appendf(out, "Altimeter setting : %.2f\r\n", a.dBaroPressure);
+  out += "Altimeter setting : " + FormatFixed(a.dBaroPressure, 2) + kCrLf;
   return out;
 }
 
