@@ -36,7 +36,15 @@ TEST_F(FrameTest, EveryNewWindowOpensWhereTheLastOneClosed) {
   CSAFrame* f1 = OpenWindow();
   CSAFrame* f2 = OpenWindow();
   EXPECT_EQ(f1->geometry(), QRect(10, 20, 400, 300));
-  EXPECT_EQ(f2->geometry(), QRect(10, 20, 400, 300));
+  // The second steps aside rather than hiding the first exactly.
+  EXPECT_EQ(f2->size(), QSize(400, 300));
+  const QPoint step = f2->pos() - f1->pos();
+  EXPECT_GT(step.x(), 0);
+  EXPECT_EQ(step.x(), step.y());
+  CSAFrame* f2b = OpenWindow();
+  EXPECT_EQ(f2b->pos(), f1->pos() + 2 * step);
+  f2b->close();
+  FlushEvents();
 
   f2->move(30, 40);
   f2->close();

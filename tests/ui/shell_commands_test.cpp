@@ -11,6 +11,7 @@
 #include <QTextBrowser>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSplitter>
@@ -84,6 +85,42 @@ TEST_F(CommandsTest, MenusFollowTheActiveWindow) {
   EXPECT_EQ(Main().windowTitle(), "Nimbulon");
 }
 
+TEST_F(CommandsTest, WindowMenuListsTheWindowsAndTheTitleNamesTheDocumentOnce) {
+  const std::string path = Dir().Write("\u043f\u043e\u0433\u043e\u0434\u0430.wx", Hex("00 00 00 00"));
+  Start({QString::fromStdString(path)});
+  Main().RunCommand(ID_WINDOW_NEW);
+  const QString name = QString::fromStdString("\u043f\u043e\u0433\u043e\u0434\u0430.wx");
+  EXPECT_EQ(Main().windowTitle(), "Nimbulon - " + name);
+
+  QMenu* window = nullptr;
+  for (QAction* a : Main().menuBar()->actions()) {
+    if (a->text() == "&Window") window = a->menu();
+  }
+  ASSERT_NE(window, nullptr);
+  auto listed = [window] {
+    QStringList items;
+    emit window->aboutToShow();
+    for (QAction* a : window->actions()) {
+      if (a->isCheckable()) items << a->text() + (a->isChecked() ? " *" : "");
+    }
+    return items;
+  };
+  EXPECT_EQ(listed(), QStringList({"&1 " + name + ":1", "&2 " + name + ":2 *"}));
+  // Choosing an entry activates its window; the list follows.
+  for (QAction* a : window->actions()) {
+    if (a->text().startsWith("&1 ")) a->trigger();
+  }
+  EXPECT_EQ(Active(), Main().DocFrames().front());
+  EXPECT_EQ(listed(), QStringList({"&1 " + name + ":1 *", "&2 " + name + ":2"}));
+
+  Active()->showMaximized();
+  Main().UpdateCommandUI();
+  EXPECT_EQ(Main().windowTitle(), "Nimbulon - [" + name + ":1]");
+  Active()->showNormal();
+  Main().UpdateCommandUI();
+  EXPECT_EQ(Main().windowTitle(), "Nimbulon - " + name);
+}
+
 TEST_F(CommandsTest, EnablingFollowsTheActiveDocument) {
   Start();
   CNimbxDoc* doc = ActiveWeather();
@@ -117,6 +154,11 @@ TEST_F(CommandsTest, EnablingFollowsTheActiveDocument) {
   EXPECT_TRUE(enabled(ID_RECORD_DELETE));
   EXPECT_TRUE(enabled(ID_WEATHER_FIND));
   EXPECT_TRUE(enabled(ID_FS5_REPORT));
+  // Nothing writes simulator weather until the situation dialog is there.
+  EXPECT_FALSE(enabled(ID_FS5_WRITE_STN));
+  App().m_onSituationDialog = [](CNimbxDoc&) {};
+  EXPECT_TRUE(enabled(ID_FS5_WRITE_STN));
+  App().m_onSituationDialog = nullptr;
 
   doc->m_nMode = kModeAdd;
   EXPECT_FALSE(enabled(ID_RECORD_ADD));

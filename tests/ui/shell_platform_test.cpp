@@ -27,8 +27,9 @@ TEST(QtPlatform, TurnsTheProgramsFiltersIntoQtFilters) {
   const Case cases[] = {
       {"Weather Files (*.wx)|*.wx|", {"Weather Files (*.wx)"}},
       {"Compuserve AWX files (*.awx)|*.awx|Text Files(*.txt)|*.txt|All Files(*.*)|*.*|",
-       {"Compuserve AWX files (*.awx)", "Text Files(*.txt)", "All Files(*.*) (*)"}},
+       {"Compuserve AWX files (*.awx)", "Text Files (*.txt)", "All Files (*)"}},
       {"Text|*.txt;*.asc|", {"Text (*.txt *.asc)"}},
+      {"Sets (*.wx;*.bak)|*.wx;*.bak|Old (*.awx)|*.txt|", {"Sets (*.wx *.bak)", "Old (*.awx) (*.txt)"}},
       {"", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(ToQtFilters(c.filter), c.expected) << c.filter;

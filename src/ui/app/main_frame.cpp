@@ -1,5 +1,7 @@
 #include "ui/app/main_frame.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -16,6 +18,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSplitter>
+#include <QStyle>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -164,33 +167,75 @@ void CMainFrame::CreateToolBar() {
   connect(m_pToolBar, &QToolBar::visibilityChanged, this, [this] { UpdateCommandUI(); });
 }
 
-void CMainFrame::SetMenu(unsigned menu) {
-  if (menu == m_nMenu) return;
-  m_nMenu = menu;
-  menuBar()->clear();
-  for (QMenu* m : m_menus) delete m;
-  m_menus.clear();
-  m_pFileMenu = nullptr;
-  // Texts that differ between the menus follow the menu shown.
-  for (auto& [id, action] : m_actions) {
-    if (!IsRecentFileCommand(id) && FindCommand(id) != nullptr) action->setText(ToQString(MenuText(id, menu)));
-  }
+const std::vector<QMenu*>& CMainFrame::MenuSet(unsigned menu) {
+  auto [it, created] = m_menuSets.try_emplace(menu);
+  if (!created) return it->second;
   for (const MenuPopup& popup : MenuLayout(menu)) {
-    QMenu* m = menuBar()->addMenu(ToQString(popup.title));
-    m_menus.push_back(m);
-    connect(m, &QMenu::aboutToShow, this, [this] { UpdateCommandUI(); });
+    auto* m = new QMenu(ToQString(popup.title), this);
+    it->second.push_back(m);
+    const bool windowMenu =
+        std::find(popup.items.begin(), popup.items.end(), ID_WINDOW_CASCADE) != popup.items.end();
+    connect(m, &QMenu::aboutToShow, this, [this, m, windowMenu] {
+      UpdateCommandUI();
+      if (windowMenu) FillWindowList(*m);
+    });
     for (unsigned id : popup.items) {
       if (id == kSeparator) {
         m->addSeparator();
       } else if (id == ID_FILE_MRU_FILE1) {
-        m_pFileMenu = m;
         for (QAction* a : m_recentActions) m->addAction(a);
       } else {
         m->addAction(Action(id));
       }
     }
   }
+  return it->second;
+}
+
+void CMainFrame::SetMenu(unsigned menu) {
+  if (menu == m_nMenu) return;
+  m_nMenu = menu;
+  // Each layout's menus are made once and kept: the command that causes a
+  // switch may be running from one of them, and the menu still works on
+  // itself after its command returns.
+  menuBar()->clear();
+  for (QMenu* m : MenuSet(menu)) menuBar()->addMenu(m);
+  // Texts that differ between the menus follow the menu shown.
+  for (auto& [id, action] : m_actions) {
+    if (!IsRecentFileCommand(id) && FindCommand(id) != nullptr) action->setText(ToQString(MenuText(id, menu)));
+  }
   UpdateRecentFileMenu();
+}
+
+void CMainFrame::FillWindowList(QMenu& menu) {
+  // The open windows follow the menu's own commands, numbered, the active
+  // one checked.
+  for (QAction* a : menu.actions()) {
+    if (a->property("windowList").toBool()) {
+      menu.removeAction(a);
+      a->deleteLater();
+    }
+  }
+  const QList<QMdiSubWindow*> windows = m_pMdiArea->subWindowList(QMdiArea::CreationOrder);
+  int number = 0;
+  for (QMdiSubWindow* w : windows) {
+    if (w->isHidden()) continue;
+    if (number == 0) menu.addSeparator()->setProperty("windowList", true);
+    ++number;
+    QString title = w->windowTitle();
+    title.replace('&', "&&");
+    QAction* a = menu.addAction(number <= 9 ? QString("&%1 %2").arg(number).arg(title)
+                                            : QString("%1 %2").arg(number).arg(title));
+    a->setProperty("windowList", true);
+    a->setCheckable(true);
+    a->setChecked(w == m_pMdiArea->currentSubWindow());
+    QPointer<QMdiSubWindow> target(w);
+    connect(a, &QAction::triggered, this, [this, target] {
+      if (target == nullptr) return;
+      if (target->isMinimized()) target->showNormal();
+      m_pMdiArea->setActiveSubWindow(target);
+    });
+  }
 }
 
 void CMainFrame::UpdateRecentFileMenu() {
@@ -245,6 +290,19 @@ void CMainFrame::AddDocFrame(CDocFrame* frame) {
   const Qt::WindowStates state = frame->windowState();
   m_pMdiArea->addSubWindow(frame);
   if (placed) frame->setGeometry(geometry);
+  // A window that would open exactly on top of another steps down and to
+  // the right by a title bar, as cascaded windows do.
+  if (!(state & (Qt::WindowMaximized | Qt::WindowMinimized))) {
+    const int step = std::max(frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame), 16);
+    const std::vector<CDocFrame*> others = DocFrames();
+    for (int tries = 0; tries < 50; ++tries) {
+      const bool taken = std::any_of(others.begin(), others.end(), [frame](CDocFrame* other) {
+        return other != frame && other->isVisible() && other->pos() == frame->pos();
+      });
+      if (!taken) break;
+      frame->move(frame->pos() + QPoint(step, step));
+    }
+  }
   connect(frame, &QObject::destroyed, this, [this] {
     // Deferred: the area forgets the window after this signal.
     QTimer::singleShot(0, this, [this] { OnSubWindowActivated(); });
@@ -279,7 +337,13 @@ void CMainFrame::UpdateTitles() {
     if (f->windowTitle() != title) f->setWindowTitle(title);
   }
   QString title = ToQString(LoadResourceString(IDR_MAINFRAME));
-  if (CDocument* active = ActiveDocument()) title += " - " + QString::fromStdString(active->GetTitle());
+  if (CDocFrame* frame = ActiveFrame(); frame != nullptr && frame->isMaximized()) {
+    // A maximized window has no title bar of its own: its title stands in
+    // brackets after the program's, and the document is not named twice.
+    title += " - [" + frame->windowTitle() + "]";
+  } else if (CDocument* active = ActiveDocument()) {
+    title += " - " + QString::fromStdString(active->GetTitle());
+  }
   if (windowTitle() != title) setWindowTitle(title);
 }
 
@@ -347,6 +411,10 @@ bool CMainFrame::IsCommandEnabled(unsigned id) const {
       return m_pApp != nullptr && m_pApp->HasStationWindow();
     case ID_PREFERENCES_OPTIONS:
       return m_pApp != nullptr && m_pApp->HasOptionsDialog();
+    case ID_FS5_WRITE_STN:
+      // Nothing to write with until the situation dialog is there.
+      if (m_pApp == nullptr || !m_pApp->HasSituationDialog()) return false;
+      break;
     case ID_WINDOW_NEW:
       return m_pApp != nullptr && dynamic_cast<CNimbxDoc*>(doc) != nullptr && frame->MenuId() == kMenuWeather;
     case ID_WINDOW_CASCADE:

@@ -73,6 +73,9 @@ class CMainFrame : public QMainWindow {
   void CreateActions();
   void CreateToolBar();
   void SetMenu(unsigned menu);
+  // The menus of a layout, made the first time it is shown.
+  const std::vector<QMenu*>& MenuSet(unsigned menu);
+  void FillWindowList(QMenu& menu);
   void OnSubWindowActivated();
   void UpdateTitles();
   bool IsCommandEnabled(unsigned id) const;
@@ -86,8 +89,7 @@ class CMainFrame : public QMainWindow {
   QTimer* m_pIdleTimer;
   std::map<unsigned, QAction*> m_actions;
   std::vector<QAction*> m_recentActions;
-  std::vector<QMenu*> m_menus;
-  QMenu* m_pFileMenu = nullptr;
+  std::map<unsigned, std::vector<QMenu*>> m_menuSets;
   unsigned m_nMenu = 0;
   WindowPlacement m_placement;
   bool m_bPlacementSaved = false;

@@ -80,6 +80,7 @@ class CNimbxApp : public QObject {
   void ShowStationWindow();
   bool HasOptionsDialog() const { return static_cast<bool>(m_onOptions); }
   void OnOptions();
+  bool HasSituationDialog() const { return static_cast<bool>(m_onSituationDialog); }
   void RunSituationDialog(CNimbxDoc& doc);
 
   // Exit: asks to save every modified document; false when cancelled.

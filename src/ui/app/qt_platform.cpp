@@ -43,13 +43,20 @@ QStringList ToQtFilters(const std::string& filter) {
     }
     if (description.isEmpty() && patterns.isEmpty()) continue;
     const QString qtPatterns = patterns.join(' ');
-    // Qt reads the patterns from the last parentheses; keep a description
-    // that already ends with exactly these.
-    if (description.endsWith('(' + qtPatterns + ')')) {
-      result << description;
-    } else {
-      result << description + " (" + qtPatterns + ')';
+    // Qt shows the patterns in the last parentheses. A description that
+    // already names its patterns there ("All Files(*.*)") names them once,
+    // as Qt reads them: "All Files (*)".
+    QString name = description;
+    if (name.endsWith(')')) {
+      const qsizetype open = name.lastIndexOf('(');
+      QStringList named = name.mid(open + 1, name.size() - open - 2).split(QRegularExpression("[;\\s]+"),
+                                                                         Qt::SkipEmptyParts);
+      for (QString& p : named) {
+        if (p == "*.*") p = "*";
+      }
+      if (open >= 0 && named == patterns) name = name.left(open).trimmed();
     }
+    result << (name.isEmpty() ? QString() : name + ' ') + '(' + qtPatterns + ')';
   }
   return result;
 }

@@ -23,9 +23,9 @@ class CMainFrame;
 QString ResolveSettingsFile(const QString& fromCommandLine);
 
 // "Weather Files (*.wx)|*.wx|All Files(*.*)|*.*|" -> Qt name filters, one
-// per pair: "Weather Files (*.wx)", "All Files(*.*) (*)". The description
-// is kept as written; the patterns follow in parentheses unless the
-// description already ends with them.
+// per pair: "Weather Files (*.wx)", "All Files (*)". The patterns follow the
+// description in parentheses, once: parentheses at its end that name the
+// same patterns give way to Qt's spelling of them.
 QStringList ToQtFilters(const std::string& filter);
 
 // The export a component offers for its version:
