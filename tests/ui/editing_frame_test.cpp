@@ -1,9 +1,12 @@
 // The weather window: its panes, the saved placement every new window
 // opens at, and what closing one leaves behind.
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 
 #include "core/app/settings_table.h"
+#include "core/resources/string_ids.h"
 #include "support/editing_fixture.h"
 
 namespace nimbulon::testing {
@@ -59,6 +62,35 @@ TEST_F(FrameTest, EveryNewWindowOpensWhereTheLastOneClosed) {
 
   CSAFrame* f3 = OpenWindow();
   EXPECT_EQ(f3->geometry(), QRect(10, 20, 500, 350));
+}
+
+// Every control of the form shows at the default window size, however
+// long the report's source line; tiled windows keep their buttons in sight.
+TEST_F(FrameTest, TheFormFitsItsWindowWholeAndTilingKeepsItsButtonsInSight) {
+  CSAData report = MakeReport("KCLE");
+  report.m_strReport = "METAR KCLE 251554Z 20015KT 10SM FEW055 OVC070 03/M02 A3011 RMK AO2 SLP205 T00331017 " +
+                       std::string(300, 'X');
+  AddReport(report);
+  m_doc.SelectReport("KCLE");
+  CSAFrame* first = OpenWindow();
+  m_main->RunCommand(ID_RECORD_EDIT);
+  QApplication::processEvents();
+  auto* pane = first->findChild<QScrollArea*>();
+  ASSERT_NE(pane, nullptr);
+  EXPECT_FALSE(pane->verticalScrollBar()->isVisible());
+  EXPECT_FALSE(pane->horizontalScrollBar()->isVisible());
+  auto wholeInSight = [](QWidget* w) { return w->isVisible() && w->visibleRegion().boundingRect() == w->rect(); };
+  for (unsigned id : {1014u, 1013u, 1044u, 1018u, 1011u}) EXPECT_TRUE(wholeInSight(Control<QWidget>(first, id))) << id;
+  // The whole source text stays the label's, for reading back.
+  EXPECT_EQ(Label(first, 1016)->text().toStdString(), report.m_strReport);
+
+  QTest::mouseClick(Button(first, 1013), Qt::LeftButton);
+  CSAFrame* second = OpenWindow();
+  m_main->RunCommand(ID_WINDOW_TILE_HORZ);
+  m_main->RunCommand(ID_RECORD_EDIT);
+  QApplication::processEvents();
+  ASSERT_EQ(m_main->ActiveFrame(), second);
+  for (unsigned id : {1014u, 1013u}) EXPECT_TRUE(wholeInSight(Control<QWidget>(second, id))) << id;
 }
 
 TEST_F(FrameTest, AnEmptyPlacementLeavesThePositionToTheMainWindow) {

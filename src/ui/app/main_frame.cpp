@@ -76,6 +76,10 @@ CMainFrame::CMainFrame(CNimbxApp* app, QWidget* parent)
   setWindowIcon(LoadIcon(IDR_MAINFRAME));
   m_pMdiArea = new QMdiArea(this);
   m_pMdiArea->setObjectName("mdiArea");
+  // Windows that do not fit (tiled at their smallest) are scrolled to
+  // rather than stretching the main window.
+  m_pMdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  m_pMdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(m_pMdiArea);
   m_pStatusBar = new CProgressWnd(this);
   setStatusBar(m_pStatusBar);

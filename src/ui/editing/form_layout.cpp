@@ -1,6 +1,10 @@
 #include "ui/editing/form_layout.h"
 
 #include <QFontMetrics>
+#include <QPainter>
+#include <QHelpEvent>
+#include <QTextLayout>
+#include <QToolTip>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -8,9 +12,68 @@
 
 #include "ui/framework/qt_text.h"
 
+#include <algorithm>
+
 namespace nimbulon {
 
 QString ControlName(unsigned id) { return QStringLiteral("c%1").arg(id); }
+
+CClippedLabel::CClippedLabel(int maxLines, QWidget* parent) : QLabel(parent), m_nMaxLines(maxLines) {
+  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+}
+
+QStringList CClippedLabel::Lines(int width) const {
+  QStringList lines;
+  const QString all = text();
+  if (all.isEmpty() || width <= 0) return lines;
+  QTextLayout layout(all, font());
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  for (;;) {
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) break;
+    line.setLineWidth(width);
+    if (lines.size() + 1 == m_nMaxLines) {
+      // The last line shown takes the rest of the text, elided.
+      lines << fontMetrics().elidedText(all.mid(line.textStart()), Qt::ElideRight, width);
+      break;
+    }
+    lines << all.mid(line.textStart(), line.textLength()).trimmed();
+  }
+  layout.endLayout();
+  return lines;
+}
+
+bool CClippedLabel::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    // The whole text, however much of it the lines show.
+    if (!text().isEmpty()) QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+    return true;
+  }
+  return QLabel::event(event);
+}
+
+int CClippedLabel::heightForWidth(int width) const {
+  const qsizetype lines = std::max<qsizetype>(Lines(width).size(), 1);
+  return static_cast<int>(lines) * fontMetrics().lineSpacing();
+}
+
+QSize CClippedLabel::sizeHint() const { return {width(), heightForWidth(width())}; }
+
+QSize CClippedLabel::minimumSizeHint() const { return {0, fontMetrics().lineSpacing()}; }
+
+void CClippedLabel::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+  const int step = fontMetrics().lineSpacing();
+  int y = fontMetrics().ascent();
+  for (const QString& line : Lines(width())) {
+    painter.drawText(0, y, line);
+    y += step;
+  }
+}
 
 int DialogUnitsX(const QWidget* widget, int units) {
   return (widget->fontMetrics().averageCharWidth() * units + 2) / 4;
@@ -28,8 +91,9 @@ QLabel* MakeLabel(QWidget* parent, const char* text) { return new QLabel(ToQStri
 
 QGridLayout* MakeGroupGrid(QGroupBox* group) {
   auto* grid = new QGridLayout(group);
-  grid->setContentsMargins(6, 4, 6, 4);
-  grid->setSpacing(4);
+  grid->setContentsMargins(4, 2, 4, 2);
+  grid->setHorizontalSpacing(4);
+  grid->setVerticalSpacing(kFormRowSpacing);
   return grid;
 }
 

@@ -3,6 +3,7 @@
 // controls named after their numeric ids (c1002), sized in dialog units of
 // the widget's font so the forms keep their proportions.
 
+#include <QLabel>
 #include <QString>
 
 class QGridLayout;
@@ -12,6 +13,30 @@ class QLineEdit;
 class QWidget;
 
 namespace nimbulon {
+
+// Pixels between the rows of a form: tight, as the dialogs are.
+inline constexpr int kFormRowSpacing = 2;
+
+// A label that wraps its text onto at most a few lines and ends the last
+// with an ellipsis; the whole text stays its text() and its tooltip, so
+// what the form reads back is what it was given.
+class CClippedLabel : public QLabel {
+ public:
+  CClippedLabel(int maxLines, QWidget* parent = nullptr);
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  // The lines of the text at this width, the last one elided.
+  QStringList Lines(int width) const;
+  int m_nMaxLines;
+};
 
 // The object name of a control with this id: "c1002".
 QString ControlName(unsigned id);

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 
 #include "core/app/settings_table.h"
@@ -27,6 +28,9 @@ CSAFrame::CSAFrame(CNimbxDoc& doc, QWidget* parent)
   formPane->setFrameShape(QFrame::NoFrame);
   m_pForm = new CSAView;
   formPane->setWidget(m_pForm);
+  // The form never narrows below what shows every control: a tiled window
+  // keeps its buttons in sight and gives the room to the list instead.
+  formPane->setMinimumWidth(m_pForm->minimumSizeHint().width() + formPane->verticalScrollBar()->sizeHint().width());
   m_pList = new CSAListView(m_wndSplitter);
   m_wndSplitter->addWidget(formPane);
   m_wndSplitter->addWidget(m_pList);

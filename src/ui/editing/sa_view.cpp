@@ -76,10 +76,11 @@ CSAView::CSAView(QWidget* parent) : QWidget(parent), m_seedSource(&ClockSeed) {
 }
 
 void CSAView::BuildControls() {
-  // Compact spacing: the whole form fits its 370-pixel pane.
+  // Compact spacing: the whole form fits the default window, 370 pixels
+  // wide and about 290 high, without scrolling.
   auto* top = new QVBoxLayout(this);
-  top->setContentsMargins(6, 6, 6, 6);
-  top->setSpacing(4);
+  top->setContentsMargins(4, 4, 4, 4);
+  top->setSpacing(kFormRowSpacing);
 
   // Station line and the buttons that end an add or an edit.
   auto* head = new QGridLayout;
@@ -100,8 +101,10 @@ void CSAView::BuildControls() {
   m_pStationName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   m_pIcon = new QLabel(this);
   m_pIcon->setObjectName(ControlName(1028));
-  m_pIcon->setPixmap(LoadIcon(IDI_STATION).pixmap(32, 32));
-  m_pIcon->setFixedSize(32, 32);
+  // As tall as the row it stands in, so it adds no height of its own.
+  const int iconSize = m_pStation->sizeHint().height();
+  m_pIcon->setPixmap(LoadIcon(IDI_STATION).pixmap(iconSize, iconSize));
+  m_pIcon->setFixedSize(iconSize, iconSize);
   m_cbMode = MakeList(this, 1045, 12);
   for (const char* entry : {"Manual", "Random VFR", "Ramdom marginal VFR", "Random IFR"}) {
     m_cbMode->addItem(ToQString(entry));
@@ -112,7 +115,7 @@ void CSAView::BuildControls() {
   head->addWidget(MakeLabel(this, "Station :"), 0, 0, 1, 2, Qt::AlignRight);
   head->addWidget(m_pStation, 0, 2);
   head->addWidget(m_pStationName, 0, 3, 1, 3);
-  head->addWidget(m_pIcon, 1, 0, 2, 1, Qt::AlignTop);
+  head->addWidget(m_pIcon, 1, 0, Qt::AlignTop);
   head->addWidget(m_cbMode, 1, 1, 1, 3);
   // Add and Accept share one place; at most one of them shows.
   head->addWidget(m_pAdd, 1, 4);
@@ -120,6 +123,7 @@ void CSAView::BuildControls() {
   head->addWidget(m_pCancel, 1, 5);
   head->setColumnStretch(3, 1);
   head->setHorizontalSpacing(4);
+  head->setVerticalSpacing(kFormRowSpacing);
   top->addLayout(head);
 
   // Surface wind on the left, temperatures and pressure on the right.
@@ -134,7 +138,8 @@ void CSAView::BuildControls() {
   AddField(windGrid, 2, 0, wind, "Gusts :", m_pWindGust, "Kts");
   middle->addWidget(wind);
   auto* air = new QGridLayout;
-  air->setSpacing(4);
+  air->setHorizontalSpacing(4);
+  air->setVerticalSpacing(kFormRowSpacing);
   m_pTemperature = MakeEdit(this, 1005, 16);
   m_pDewpoint = MakeEdit(this, 1006, 16);
   m_pVisibility = MakeEdit(this, 1008, 16);
@@ -176,11 +181,13 @@ void CSAView::BuildControls() {
   bottom->addStretch(1);
   top->addLayout(bottom);
 
-  m_pReport = new QLabel(this);
+  // Two lines at most: a long report would push the form out of its window.
+  m_pReport = new CClippedLabel(2, this);
   m_pReport->setObjectName(ControlName(1016));
-  m_pReport->setWordWrap(true);
   m_pSpare = new QLabel(this);
   m_pSpare->setObjectName(ControlName(1020));
+  // It never holds anything, so it takes no row of the form.
+  m_pSpare->hide();
   top->addWidget(m_pReport);
   top->addWidget(m_pSpare);
   top->addStretch(1);
