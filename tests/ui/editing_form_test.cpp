@@ -101,18 +101,37 @@ TEST_F(FormTest, AddWithoutStationAsksForAValidId) {
   EXPECT_EQ(m_doc.GetMode(), kModeAdd);
 }
 
-TEST_F(FormTest, AddOfAStationTheSetHoldsKeepsTheExistingReport) {
+// Typing a report for a station that has one asks before anything is
+// dropped: No goes on with what was typed, Yes replaces the stored report
+// and its winds aloft, as Accept would.
+TEST_F(FormTest, AddOfAStationTheSetHoldsAsksToReplaceIt) {
   AddReport(MakeReport("KSEA"));
+  AddWinds(MakeWinds("KSEA"));
   CSAFrame* f = OpenWindow();
   m_main->RunCommand(ID_RECORD_ADD);
   TypeInto(Edit(f, 1002), "KSEA");
   TypeInto(Edit(f, 1004), "99");
-  QTest::mouseClick(Button(f, 1012), Qt::LeftButton);
 
-  EXPECT_EQ(m_doc.GetReports().GetCount(), 1u);
+  m_platform.answers.push_back(MsgAnswer::no);
+  QTest::mouseClick(Button(f, 1012), Qt::LeftButton);
+  ASSERT_EQ(m_platform.messages.size(), 1u);
+  EXPECT_EQ(m_platform.messages[0].text, "KSEA already has a report in this set.\nReplace it with the one you typed?");
+  EXPECT_EQ(m_platform.messages[0].buttons, MsgButtons::yesNo);
+  EXPECT_EQ(m_doc.GetMode(), kModeAdd);
+  EXPECT_EQ(Edit(f, 1004)->text(), "99");
   EXPECT_EQ(m_doc.GetReports().Lookup("KSEA")->m_lWindSpeed, 10);
-  EXPECT_EQ(m_doc.GetCurrentReport(), m_doc.GetReports().Lookup("KSEA"));
-  EXPECT_EQ(Edit(f, 1004)->text(), "10");
+
+  m_platform.answers.push_back(MsgAnswer::yes);
+  QTest::mouseClick(Button(f, 1012), Qt::LeftButton);
+  EXPECT_EQ(m_doc.GetMode(), kModeBrowse);
+  EXPECT_EQ(m_doc.GetReports().GetCount(), 1u);
+  const CSAData* replaced = m_doc.GetReports().Lookup("KSEA");
+  EXPECT_EQ(replaced->m_lWindSpeed, 99);
+  EXPECT_EQ(replaced->m_strReport, "Manual Input");
+  EXPECT_EQ(m_doc.GetCurrentReport(), replaced);
+  // The typed report came without winds aloft, so the station has none now.
+  EXPECT_EQ(m_doc.GetWindsAloft().Lookup("KSEA"), nullptr);
+  EXPECT_TRUE(m_doc.IsModified());
 }
 
 TEST_F(FormTest, EditAcceptsAndCancelDropsTheChanges) {

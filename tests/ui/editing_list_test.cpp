@@ -95,6 +95,31 @@ TEST_F(ListTest, AUsersSelectionMakesTheReportCurrentInEveryWindow) {
   EXPECT_EQ(m_doc.GetCurrentReport()->m_strStation, "KBFI");
 }
 
+TEST_F(ListTest, FollowsAFindThatFoundNothingAndTakesAClickOnTheSameItem) {
+  for (const char* id : {"KBFI", "KPAE", "KSEA"}) AddReport(MakeReport(id));
+  m_doc.SelectReport("KPAE");
+  CSAFrame* f = OpenWindow();
+  EXPECT_EQ(Selected(f), "KPAE");
+
+  m_platform.searchAnswers.push_back({true, "KXXX", 0});
+  m_main->RunCommand(ID_WEATHER_FIND);
+  ASSERT_EQ(m_platform.messages.size(), 1u);
+  EXPECT_EQ(m_doc.GetCurrentReport(), nullptr);
+  EXPECT_EQ(Edit(f, 1002)->text(), "");
+  EXPECT_EQ(Selected(f), "");
+
+  // The item the list showed before is a choice like any other.
+  ClickItem(List(f), 1);
+  ASSERT_NE(m_doc.GetCurrentReport(), nullptr);
+  EXPECT_EQ(m_doc.GetCurrentReport()->m_strStation, "KPAE");
+  EXPECT_EQ(Edit(f, 1002)->text(), "KPAE");
+  m_doc.SelectReport("");
+  EXPECT_EQ(Selected(f), "");
+  ClickItem(List(f), 1);
+  EXPECT_EQ(Selected(f), "KPAE");
+  EXPECT_EQ(m_doc.GetCurrentReport()->m_strStation, "KPAE");
+}
+
 TEST_F(ListTest, TakingTheFocusChoosesNothing) {
   for (const char* id : {"KBFI", "KPAE", "KSEA"}) AddReport(MakeReport(id));
   CSAFrame* f = OpenWindow();

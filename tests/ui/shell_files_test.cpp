@@ -9,9 +9,15 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
 #include "core/framework/document.h"
 #include "core/stations/station_doc.h"
 #include "support/fake_platform.h"
+#include "ui/editing/sa_frame.h"
+#include "ui/editing/sa_view.h"
 #include "ui/support/shell_fixture.h"
 
 namespace nimbulon::testing {
@@ -157,6 +163,49 @@ TEST_F(FilesTest, ClosingAModifiedSetAsksYesNoCancel) {
   }
   FlushEvents();
   EXPECT_TRUE(App().Documents().empty());
+  EXPECT_EQ(WindowCount(), 0u);
+}
+
+// A report being typed is offered for storing before the set goes, on
+// Close and on Exit alike: Cancel goes back to the form, No drops it, Yes
+// stores it and then the set is offered for saving as usual.
+TEST_F(FilesTest, ClosingWhileAReportIsTypedAsksToStoreItFirst) {
+  Start();
+  CNimbxDoc* doc = ActiveWeather();
+  auto typeReport = [this](const char* station) {
+    Main().RunCommand(ID_RECORD_ADD);
+    auto* frame = dynamic_cast<CSAFrame*>(Active());
+    ASSERT_NE(frame, nullptr);
+    auto* edit = frame->Form()->findChild<QLineEdit*>("c1002");
+    QTest::keyClicks(edit, station);
+  };
+  typeReport("KSEA");
+  const QString question = "The report you are typing in Weather1 is not stored yet.\nStore it now?";
+  {
+    CModalScript script;
+    script.Answer(QMessageBox::Cancel);
+    Main().RunCommand(ID_FILE_CLOSE);
+    EXPECT_EQ(script.texts, std::vector<QString>({question}));
+  }
+  EXPECT_EQ(WindowCount(), 1u);
+  EXPECT_EQ(doc->GetMode(), kModeAdd);
+  {
+    CModalScript script;
+    script.Answer(QMessageBox::Yes).Answer(QMessageBox::Cancel);
+    EXPECT_FALSE(Exit());
+    EXPECT_EQ(script.texts, std::vector<QString>({question, "Save Changes to Weather1?"}));
+  }
+  EXPECT_NE(doc->GetReports().Lookup("KSEA"), nullptr);
+  EXPECT_EQ(doc->GetMode(), kModeBrowse);
+
+  typeReport("KBFI");
+  {
+    CModalScript script;
+    script.Answer(QMessageBox::No).Answer(QMessageBox::No);
+    Main().RunCommand(ID_FILE_CLOSE);
+    EXPECT_EQ(script.texts, std::vector<QString>({question, "Save Changes to Weather1?"}));
+  }
+  FlushEvents();
   EXPECT_EQ(WindowCount(), 0u);
 }
 

@@ -24,11 +24,19 @@ enum class CommandResult {
   openSituationDialog,  // run the situation dialog on this document
 };
 
+// What a view made of the input typed into it (CView::CommitTypedInput).
+enum class TypedInput { none, stored, refused };
+
 class CView {
  public:
   virtual ~CView();
   CDocument* GetDocument() const { return m_pDocument; }
   virtual void OnUpdate(int hint) = 0;
+  // A form in add or edit mode stores what was typed into it, as its own
+  // Add or Accept would: stored, or refused (a value's prompt was shown).
+  // onlyIfTyped asks only a view the user actually typed into. Views that
+  // hold no such input have none.
+  virtual TypedInput CommitTypedInput(bool /*onlyIfTyped*/) { return TypedInput::none; }
 
  private:
   friend class CDocument;

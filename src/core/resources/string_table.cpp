@@ -62,6 +62,8 @@ constexpr Entry kStrings[] = {
     {IDS_WINPLANNER_CREATED,
      "The WinPlanner custom adventure file has been successfully created.\nTo use it, include it in a "
      "WinPlanner adventure as a custom routine."},
+    {IDS_ASK_REPLACE_REPORT, "%1 already has a report in this set.\nReplace it with the one you typed?"},
+    {IDS_ASK_STORE_TYPED_REPORT, "The report you are typing in %1 is not stored yet.\nStore it now?"},
     {IDS_COVER_FIRST + 0, "CLR"},
     {IDS_COVER_FIRST + 1, "SKC"},
     {IDS_COVER_FIRST + 2, "FEW"},

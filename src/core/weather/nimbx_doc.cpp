@@ -1,6 +1,7 @@
 #include "core/weather/nimbx_doc.h"
 
 #include <utility>
+#include <vector>
 
 #include "core/framework/archive.h"
 #include "core/framework/cp1252.h"
@@ -151,6 +152,36 @@ bool CNimbxDoc::GetReportText(std::string& text) {
   if (ComputeWeatherArea() != 0) return true;
   text = BuildReportText(*m_pCurrent, m_station, m_area);
   return false;
+}
+
+bool CNimbxDoc::SaveModified() {
+  if (m_nMode == kModeAdd || m_nMode == kModeEdit) {
+    const std::string text = FormatMessage1(LoadMessage(IDS_ASK_STORE_TYPED_REPORT), GetTitle());
+    switch (Platform().MessageBox(text, MsgIcon::question, MsgButtons::yesNoCancel)) {
+      case MsgAnswer::yes: {
+        // The window the user typed into stores it, else the first form.
+        TypedInput result = TypedInput::none;
+        for (const bool onlyIfTyped : {true, false}) {
+          for (CView* view : std::vector<CView*>(GetViews())) {
+            result = view->CommitTypedInput(onlyIfTyped);
+            if (result != TypedInput::none) break;
+          }
+          if (result != TypedInput::none) break;
+        }
+        if (result == TypedInput::none) CancelEdit();
+        // A refused value, or a report the user chose not to replace,
+        // keeps the form open.
+        if (m_nMode == kModeAdd || m_nMode == kModeEdit) return false;
+        break;
+      }
+      case MsgAnswer::no:
+        CancelEdit();
+        break;
+      default:
+        return false;
+    }
+  }
+  return CDocument::SaveModified();
 }
 
 void CNimbxDoc::Serialize(CArchive& ar) {

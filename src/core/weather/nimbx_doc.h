@@ -85,6 +85,11 @@ class CNimbxDoc : public CDocument {
   // opened. Used by the command and by the command-line tool.
   bool ImportAwxPath(const std::string& path, ImportCounts& counts);
 
+  // Stores or drops the report being added or edited, as the user
+  // answers, before the usual question about saving; false when the user
+  // goes back to the form.
+  bool SaveModified() override;
+
   // CDocument
   void Serialize(CArchive& ar) override;
   void DeleteContents() override;

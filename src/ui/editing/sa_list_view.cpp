@@ -55,6 +55,15 @@ CSAListView::CSAListView(QWidget* parent) : QWidget(parent) {
   // first row current without selecting it, and that is no user's choice.
   connect(m_wndList, &QListWidget::itemSelectionChanged, this,
           [this] { OnSelchangeList(m_wndList->selectedItems().isEmpty() ? -1 : m_wndList->currentRow()); });
+  // A click on the item that is already selected changes no selection, yet
+  // the user chose it: after a Find that found nothing, say.
+  connect(m_wndList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    const CNimbxDoc* doc = GetDocument();
+    const int row = m_wndList->row(item);
+    if (doc == nullptr || row < 0 || row >= static_cast<int>(m_keys.size())) return;
+    const CSAData* current = doc->GetCurrentReport();
+    if (current == nullptr || current->m_strStation != m_keys[static_cast<std::size_t>(row)]) OnSelchangeList(row);
+  });
 }
 
 CNimbxDoc* CSAListView::GetDocument() const { return static_cast<CNimbxDoc*>(CView::GetDocument()); }
@@ -102,7 +111,14 @@ void CSAListView::Rebuild() {
 void CSAListView::SelectCurrent() {
   const CNimbxDoc* doc = GetDocument();
   const CSAData* current = doc != nullptr ? doc->GetCurrentReport() : nullptr;
-  if (current == nullptr) return;
+  if (current == nullptr) {
+    // No report is current: no item may look as if one were.
+    m_bSelecting = true;
+    m_wndList->clearSelection();
+    m_wndList->setCurrentRow(-1);
+    m_bSelecting = false;
+    return;
+  }
   const std::string& station = current->m_strStation;
   // Items that begin with the station sit together from its place on.
   auto first = std::lower_bound(m_keys.begin(), m_keys.end(), station, [](const std::string& key, const std::string& s) {
@@ -116,8 +132,13 @@ void CSAListView::SelectCurrent() {
     }
   }
   if (found == m_keys.end() && first != m_keys.end() && StartsWithNoCase(*first, station)) found = first;
-  if (found == m_keys.end()) return;
   m_bSelecting = true;
+  if (found == m_keys.end()) {
+    m_wndList->clearSelection();
+    m_wndList->setCurrentRow(-1);
+    m_bSelecting = false;
+    return;
+  }
   m_wndList->setCurrentRow(static_cast<int>(found - m_keys.begin()));
   m_bSelecting = false;
 }

@@ -31,7 +31,8 @@ class CSAListView : public QWidget, public CView {
   // Empties the list and fills it with every key of the set in one go.
   void Rebuild();
   // Selects the current report's item: the item with exactly its key,
-  // else the first item that begins with it, case-insensitively.
+  // else the first item that begins with it, case-insensitively; no item
+  // when there is no current report or none matches.
   void SelectCurrent();
 
   // Exchanged with the list's selected text; nothing reads it.

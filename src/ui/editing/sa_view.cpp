@@ -15,6 +15,7 @@
 #include <tuple>
 
 #include "core/editing/random_weather.h"
+#include "core/framework/cp1252.h"
 #include "core/framework/platform.h"
 #include "core/resources/string_ids.h"
 #include "core/resources/string_table.h"
@@ -197,6 +198,16 @@ void CSAView::BuildControls() {
                       m_pCloud1Alt,   m_cbCover1,   m_pCloud2Alt, m_cbCover2,  m_pWindsAloft, m_pThunder};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
+  // Anything the user changes counts as typed input, which closing the set
+  // then offers to store.
+  for (QLineEdit* edit : findChildren<QLineEdit*>()) {
+    connect(edit, &QLineEdit::textEdited, this, [this] { m_bTyped = true; });
+  }
+  for (QComboBox* list : {m_cbCover1, m_cbCover2, m_cbMode}) {
+    connect(list, &QComboBox::activated, this, [this] { m_bTyped = true; });
+  }
+  connect(m_pThunder, &QCheckBox::clicked, this, [this] { m_bTyped = true; });
+
   connect(m_pAdd, &QPushButton::clicked, this, &CSAView::OnAdd);
   connect(m_pAccept, &QPushButton::clicked, this, &CSAView::OnAccept);
   connect(m_pCancel, &QPushButton::clicked, this, &CSAView::OnCancel);
@@ -237,6 +248,9 @@ bool CSAView::UpdateData(bool saveAndValidate) {
 }
 
 void CSAView::OnUpdate(int hint) {
+  // Whatever happens to the form now, it shows the set again or begins a
+  // new edit: nothing is typed yet.
+  if (hint != HINT_RELIST) m_bTyped = false;
   switch (hint) {
     case HINT_EDIT:
       SetLayout(kLayoutEdit);
@@ -352,6 +366,30 @@ void CSAView::SetLayout(int mode) {
   if (edit) m_pWindDir->setFocus(Qt::OtherFocusReason);
 }
 
+TypedInput CSAView::CommitTypedInput(bool onlyIfTyped) {
+  CNimbxDoc* doc = GetDocument();
+  if (doc == nullptr || (onlyIfTyped && !m_bTyped)) return TypedInput::none;
+  const std::int16_t mode = doc->GetMode();
+  if (mode == kModeAdd) {
+    OnAdd();
+  } else if (mode == kModeEdit) {
+    OnAccept();
+  } else {
+    return TypedInput::none;
+  }
+  return doc->GetMode() == mode ? TypedInput::refused : TypedInput::stored;
+}
+
+void CSAView::StoreWindsAloft(CNimbxDoc& doc, const std::string& station) {
+  if (m_windsAloft.IsPresent()) {
+    m_windsAloft.m_strStation = station;
+    doc.SetWindsAloft(std::make_unique<CAlData>(m_windsAloft));
+  } else {
+    // The dialog's top of 0 means the station has no winds aloft now.
+    doc.RemoveWindsAloft(station);
+  }
+}
+
 void CSAView::OnAdd() {
   CNimbxDoc* doc = GetDocument();
   if (doc == nullptr || !UpdateData(true)) return;
@@ -361,6 +399,21 @@ void CSAView::OnAdd() {
   }
   // The set's hints reload the form while it stores, so keep the station.
   const std::string station = m_strStation;
+  if (CSAData* existing = doc->GetReports().Lookup(station)) {
+    // What was typed is never dropped without a word: the user replaces
+    // the stored report, or goes on typing.
+    const std::string text = FormatMessage1(LoadMessage(IDS_ASK_REPLACE_REPORT), Cp1252ToUtf8(station));
+    if (doc->Platform().MessageBox(text, MsgIcon::question, MsgButtons::yesNo) != MsgAnswer::yes) {
+      m_pStation->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+    StoreWindsAloft(*doc, station);
+    StoreToReport(*existing);
+    existing->m_strReport = "Manual Input";
+    doc->ReplaceReport(existing);
+    RefreshCommandUI(this);
+    return;
+  }
   if (m_windsAloft.IsPresent()) {
     m_windsAloft.m_strStation = station;
     doc->SetWindsAloft(std::make_unique<CAlData>(m_windsAloft));
@@ -368,8 +421,6 @@ void CSAView::OnAdd() {
   auto report = std::make_unique<CSAData>();
   StoreToReport(*report);
   report->m_strReport = "Manual Input";
-  // Refused (the station has a report already): the record is dropped
-  // with `report`, and the existing report is selected below.
   doc->AddReport(report);
   doc->SelectReport(station);
   RefreshCommandUI(this);
@@ -381,13 +432,7 @@ void CSAView::OnAccept() {
   CSAData* current = doc->GetCurrentReport();
   // The station box is locked while editing; the key stays the report's.
   const std::string station = current != nullptr ? current->m_strStation : m_strStation;
-  if (m_windsAloft.IsPresent()) {
-    m_windsAloft.m_strStation = station;
-    doc->SetWindsAloft(std::make_unique<CAlData>(m_windsAloft));
-  } else {
-    // The dialog's top of 0 means the station has no winds aloft now.
-    doc->RemoveWindsAloft(station);
-  }
+  StoreWindsAloft(*doc, station);
   if (current != nullptr) {
     StoreToReport(*current);
     current->m_strStation = station;

@@ -38,6 +38,7 @@ class CSAView : public QWidget, public CView {
 
   // CView
   void OnUpdate(int hint) override;
+  TypedInput CommitTypedInput(bool onlyIfTyped) override;
 
   void LoadFromReport();
   void ClearForm();
@@ -84,6 +85,9 @@ class CSAView : public QWidget, public CView {
   void BuildControls();
   void DoDataExchange(CFormExchange& dx);
   void TakeRandomWeather(int level);
+  // The winds-aloft working copy goes to the set for this station: stored
+  // when it has a layer, removed when its top is 0.
+  void StoreWindsAloft(CNimbxDoc& doc, const std::string& station);
 
   QLabel* m_pIcon;        // 1028
   QComboBox* m_cbCover1;  // 1010
@@ -108,6 +112,7 @@ class CSAView : public QWidget, public CView {
   QPushButton* m_pCancel;
   QPushButton* m_pWindsAloft;
   std::function<std::uint16_t()> m_seedSource;
+  bool m_bTyped = false;  // the user typed into the form since the add or edit began
 };
 
 }  // namespace nimbulon
