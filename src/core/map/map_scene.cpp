@@ -301,14 +301,13 @@ void CMapScene::Clear() {
   current = -1;
 }
 
-bool ShowsStations(const CMapIndex& index, const CMapProjection& projection, const MapPlanOptions& options) {
-  if (index.StationGrid().Size() == 0) return false;
-  return index.StationGrid().CountUpperBound(projection.Visible()) <= options.maxStations;
-}
-
-void PlanMapScene(const CMapIndex& index, const CLandData* land, const CMapProjection& projection,
-                  int currentReport, const MapPlanOptions& options, CMapScene& scene) {
-  scene.Clear();
+void PlanMapBase(const CLandData* land, const CMapProjection& projection, const MapPlanOptions& options,
+                 CMapScene& scene) {
+  scene.landXY.clear();
+  scene.landRings.clear();
+  scene.coastXY.clear();
+  scene.coastLines.clear();
+  scene.graticule.clear();
   scene.projection = projection;
   scene.worldLeft = float(projection.ViewX(kWorldRect.minLon));
   scene.worldRight = float(projection.ViewX(kWorldRect.maxLon));
@@ -316,9 +315,28 @@ void PlanMapScene(const CMapIndex& index, const CLandData* land, const CMapProje
   scene.worldBottom = float(projection.ViewY(kWorldRect.minLat));
   if (land != nullptr) PlanLand(*land, projection, scene);
   PlanGraticule(projection, options.graticuleStep, scene);
+}
+
+void PlanMapMarks(const CMapIndex& index, const CMapProjection& projection, int currentReport,
+                  const MapPlanOptions& options, CMapScene& scene) {
+  scene.stationXY.clear();
+  scene.marks.clear();
+  scene.current = -1;
+  scene.projection = projection;
   scene.stationsShown = ShowsStations(index, projection, options);
   if (scene.stationsShown) PlanStations(index, projection, scene);
   PlanReports(index, projection, currentReport, options, scene);
+}
+
+bool ShowsStations(const CMapIndex& index, const CMapProjection& projection, const MapPlanOptions& options) {
+  if (index.StationGrid().Size() == 0) return false;
+  return index.StationGrid().CountUpperBound(projection.Visible()) <= options.maxStations;
+}
+
+void PlanMapScene(const CMapIndex& index, const CLandData* land, const CMapProjection& projection,
+                  int currentReport, const MapPlanOptions& options, CMapScene& scene) {
+  PlanMapBase(land, projection, options, scene);
+  PlanMapMarks(index, projection, currentReport, options, scene);
 }
 
 MapHit HitTestMap(const CMapIndex& index, const CMapProjection& projection, bool stationsShown, double x,

@@ -70,8 +70,15 @@ struct CMapScene {
 // Whether the view is small enough for the faint stations.
 bool ShowsStations(const CMapIndex& index, const CMapProjection& projection, const MapPlanOptions& options);
 
-// Fills the scene for the view (reusing its buffers). currentReport is an
-// entry of the index's reports, or -1.
+// The parts that follow the view only: land, coastlines, graticule and the
+// world's edges. A window keeps their picture while only the marks change.
+void PlanMapBase(const CLandData* land, const CMapProjection& projection, const MapPlanOptions& options,
+                 CMapScene& scene);
+// The parts that follow the documents too: faint stations and report marks.
+// currentReport is an entry of the index's reports, or -1.
+void PlanMapMarks(const CMapIndex& index, const CMapProjection& projection, int currentReport,
+                  const MapPlanOptions& options, CMapScene& scene);
+// Both, for the view (reusing the scene's buffers).
 void PlanMapScene(const CMapIndex& index, const CLandData* land, const CMapProjection& projection,
                   int currentReport, const MapPlanOptions& options, CMapScene& scene);
 
