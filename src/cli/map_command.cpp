@@ -153,8 +153,12 @@ int RunMapCommand(int argc, char** argv, CConsolePlatform& platform) {
   CNimbxDoc set(platform, stations);
   if (!set.OnOpenDocument(args->set)) return kBadInput;
 
-  // Painting needs a GUI application, but never a screen.
+  // Painting needs a GUI application, but never a screen. Qt's notes about
+  // the session (no runtime folder and the like) mean nothing to a script.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << message.toStdString() << '\n';
+  });
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
   QGuiApplication app(qtArgc, qtArgv);

@@ -184,8 +184,11 @@ void CMapPainter::PaintBarb(QPainter& painter, const MapMark& mark, const MapRep
   // half line for 5. Calm is a ring; a variable wind has no direction.
   int knots = (std::max(report.windSpeed, 0) + 2) / 5 * 5;
   if (knots == 0) {
+    painter.save();
+    painter.setPen(QPen(kInk, 0.9));
     painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(c, kDotRadius + 3, kDotRadius + 3);
+    painter.drawEllipse(c, kDotRadius + 2.5, kDotRadius + 2.5);
+    painter.restore();
     return;
   }
   if (report.windDir <= 0 || report.windDir > 360) return;
