@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPolygonF>
 
 #include <cmath>
@@ -97,9 +98,17 @@ void CMapPainter::PaintBase(QPainter& painter, const CMapScene& scene, const Map
     land.addPolygon(ring);
     land.closeSubpath();
   }
+  // Filled without antialiasing, which would cost three times the rest:
+  // the antialiased coastline drawn over it smooths the edge.
+  painter.setRenderHint(QPainter::Antialiasing, false);
   painter.fillPath(land, kLand);
+  painter.setRenderHint(QPainter::Antialiasing, true);
 
-  painter.setPen(QPen(kCoast, 1.0));
+  // A cosmetic pen: one pixel whatever the scale, and drawn without the
+  // stroker, which would cost more than the rest of the picture.
+  QPen coast(kCoast, 1.0);
+  coast.setCosmetic(true);
+  painter.setPen(coast);
   painter.setBrush(Qt::NoBrush);
   QPolygonF line;
   for (const MapPolyline& c : scene.coastLines) {
@@ -127,25 +136,54 @@ void CMapPainter::PaintBase(QPainter& painter, const CMapScene& scene, const Map
   painter.restore();
 }
 
-const QImage& CMapPainter::DotSprite(int rules, qreal dpr) {
-  if (m_dDotRatio != dpr) {
-    for (QImage& dot : m_dots) dot = QImage();
-    m_dDotRatio = dpr;
-  }
-  QImage& dot = m_dots[std::clamp(rules, 0, kFlightRulesCount - 1)];
+void CMapPainter::CheckRatio(qreal dpr) {
+  if (m_dSpriteRatio == dpr) return;
+  for (QPixmap& dot : m_dots) dot = QPixmap();
+  m_bolt = QPixmap();
+  m_dSpriteRatio = dpr;
+}
+
+const QPixmap& CMapPainter::DotSprite(int rules, qreal dpr) {
+  CheckRatio(dpr);
+  QPixmap& dot = m_dots[std::clamp(rules, 0, kFlightRulesCount - 1)];
   if (dot.isNull()) {
-    const int size = int(std::ceil((2 * kDotRadius + 2) * dpr));
-    dot = QImage(size, size, QImage::Format_ARGB32_Premultiplied);
-    dot.setDevicePixelRatio(dpr);
-    dot.fill(Qt::transparent);
-    QPainter p(&dot);
+    // An odd number of pixels, so the dot's centre is a pixel's centre.
+    const int size = int(std::ceil((2 * kDotRadius + 2) * dpr)) | 1;
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
+    p.scale(dpr, dpr);
     p.setPen(QPen(kInk, 0.9));
     p.setBrush(FlightRulesColor(rules));
     const qreal c = size / dpr / 2.0;
     p.drawEllipse(QPointF(c, c), kDotRadius, kDotRadius);
+    p.end();
+    dot = QPixmap::fromImage(image);
+    dot.setDevicePixelRatio(dpr);
   }
   return dot;
+}
+
+const QPixmap& CMapPainter::StormSprite(qreal dpr) {
+  CheckRatio(dpr);
+  if (m_bolt.isNull()) {
+    const int w = int(std::ceil(8 * dpr)) | 1, h = int(std::ceil(13 * dpr)) | 1;
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.scale(dpr, dpr);
+    p.setPen(QPen(QColor(107, 78, 0), 0.8));
+    p.setBrush(QColor(255, 210, 31));
+    const QPointF o(0.7, 0.8);
+    p.drawPolygon(QPolygonF({o + QPointF(3, 0), o + QPointF(0, 6), o + QPointF(2.5, 6), o + QPointF(1, 11),
+                             o + QPointF(6.5, 4), o + QPointF(4, 4), o + QPointF(6, 0)}));
+    p.end();
+    m_bolt = QPixmap::fromImage(image);
+    m_bolt.setDevicePixelRatio(dpr);
+  }
+  return m_bolt;
 }
 
 const QImage& CMapPainter::Label(const std::string& id, bool bold, qreal dpr) {
@@ -246,19 +284,34 @@ void CMapPainter::PaintMarks(QPainter& painter, const CMapScene& scene, const CM
   for (const MapMark& m : scene.marks) {
     if (m.details) PaintBarb(painter, m, reports[std::size_t(m.report)], p.Latitude(m.y) < 0);
   }
-  const qreal half = (2 * kDotRadius + 2) / 2.0;
+  // Dots and storm marks are the same few pictures many times over: one
+  // batch of fragments for each run of one picture keeps the drawing order.
+  m_fragments.clear();
+  int runRules = -1;
+  auto flushDots = [&] {
+    if (!m_fragments.empty()) {
+      painter.drawPixmapFragments(m_fragments.data(), int(m_fragments.size()), DotSprite(runRules, dpr));
+    }
+    m_fragments.clear();
+  };
+  const QPixmap& anyDot = DotSprite(kRulesVFR, dpr);
+  const QRectF dotSource(0, 0, anyDot.width(), anyDot.height());
   for (const MapMark& m : scene.marks) {
-    painter.drawImage(QPointF(m.x - half, m.y - half), DotSprite(m.rules, dpr));
+    if (m.rules != runRules) {
+      flushDots();
+      runRules = m.rules;
+    }
+    m_fragments.push_back(QPainter::PixmapFragment::create(QPointF(m.x, m.y), dotSource));
   }
+  flushDots();
   // Storm marks: a bolt at the dot's upper right.
-  painter.setPen(QPen(QColor(107, 78, 0), 0.8));
-  painter.setBrush(QColor(255, 210, 31));
+  const QPixmap& bolt = StormSprite(dpr);
+  const QRectF boltSource(0, 0, bolt.width(), bolt.height());
   for (const MapMark& m : scene.marks) {
-    if (!m.storm) continue;
-    const QPointF o(m.x + 3, m.y - 15);
-    painter.drawPolygon(QPolygonF({o + QPointF(3, 0), o + QPointF(0, 6), o + QPointF(2.5, 6), o + QPointF(1, 11),
-                                   o + QPointF(6.5, 4), o + QPointF(4, 4), o + QPointF(6, 0)}));
+    if (m.storm) m_fragments.push_back(QPainter::PixmapFragment::create(QPointF(m.x + 6.5, m.y - 9.5), boltSource));
   }
+  if (!m_fragments.empty()) painter.drawPixmapFragments(m_fragments.data(), int(m_fragments.size()), bolt);
+  m_fragments.clear();
   if (scene.current >= 0) {
     const MapMark& m = scene.marks[std::size_t(scene.current)];
     painter.setBrush(Qt::NoBrush);

@@ -8,13 +8,14 @@
 #include <QColor>
 #include <QHash>
 #include <QImage>
+#include <QPainter>
+#include <QPixmap>
 #include <QString>
 
 #include <string>
+#include <vector>
 
 #include "core/map/map_scene.h"
-
-class QPainter;
 
 namespace nimbulon {
 
@@ -43,13 +44,17 @@ class CMapPainter {
   }
 
  private:
-  const QImage& DotSprite(int rules, qreal dpr);
+  void CheckRatio(qreal dpr);
+  const QPixmap& DotSprite(int rules, qreal dpr);
+  const QPixmap& StormSprite(qreal dpr);
   const QImage& Label(const std::string& id, bool bold, qreal dpr);
   void PaintBarb(QPainter& painter, const MapMark& mark, const MapReport& report, bool south);
   void PaintLegend(QPainter& painter, const CMapScene& scene);
 
-  QImage m_dots[kFlightRulesCount];
-  qreal m_dDotRatio = 0;
+  QPixmap m_dots[kFlightRulesCount];
+  QPixmap m_bolt;
+  qreal m_dSpriteRatio = 0;
+  std::vector<QPainter::PixmapFragment> m_fragments;
   QHash<QString, QImage> m_labels;
   qreal m_dLabelRatio = 0;
 };

@@ -196,8 +196,13 @@ void PlanReports(const CMapIndex& index, const CMapProjection& proj, int current
   const std::vector<GeoPoint>& positions = index.ReportPositions();
   const std::vector<MapReport>& reports = index.Reports();
   // Dots of the reports in view, one per cell, the worst rules winning.
+  // The cells are fixed to the world, so panning keeps which report a
+  // shared dot shows.
   const double cellSize = std::max(1.0, options.dotCell);
-  const int cols = int(proj.Width() / cellSize) + 3, rows = int(proj.Height() / cellSize) + 3;
+  const double originX = std::floor(-proj.ViewX(kWorldRect.minLon) / cellSize) - 1;
+  const double originY = std::floor(-proj.ViewY(kWorldRect.maxLat) / cellSize) - 1;
+  const double worldX = proj.ViewX(kWorldRect.minLon), worldY = proj.ViewY(kWorldRect.maxLat);
+  const int cols = int(proj.Width() / cellSize) + 4, rows = int(proj.Height() / cellSize) + 4;
   std::vector<int> cellMark(std::size_t(cols) * std::size_t(rows), -1);
   std::vector<MapMark> marks;
   const double margin = options.detailSpacing;  // barbs of dots just outside still reach in
@@ -209,8 +214,8 @@ void PlanReports(const CMapIndex& index, const CMapProjection& proj, int current
   index.ReportGrid().ForEachIn(area, [&](std::uint32_t i) {
     if (int(i) == currentReport) return;
     const double x = proj.ViewX(positions[i].lon), y = proj.ViewY(positions[i].lat);
-    const int cx = std::clamp(int(std::floor((x + cellSize) / cellSize)), 0, cols - 1);
-    const int cy = std::clamp(int(std::floor((y + cellSize) / cellSize)), 0, rows - 1);
+    const int cx = std::clamp(int(std::floor((x - worldX) / cellSize) - originX), 0, cols - 1);
+    const int cy = std::clamp(int(std::floor((y - worldY) / cellSize) - originY), 0, rows - 1);
     int& slot = cellMark[std::size_t(cy) * std::size_t(cols) + std::size_t(cx)];
     const MapReport& r = reports[i];
     if (slot < 0) {
@@ -240,13 +245,16 @@ void PlanReports(const CMapIndex& index, const CMapProjection& proj, int current
 
   // Barbs and labels: the current report first, then the worst weather,
   // each where no detailed report is nearer than the spacing.
-  std::vector<std::size_t> order(marks.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    if ((int(a) == current) != (int(b) == current)) return int(a) == current;
-    if (marks[a].rules != marks[b].rules) return marks[a].rules > marks[b].rules;
-    return marks[a].report < marks[b].report;
-  });
+  // Within one kind of weather the grid's order stands: it follows the
+  // world, not the view, so a pan keeps the choice.
+  std::vector<std::size_t> order;
+  order.reserve(marks.size());
+  if (current >= 0) order.push_back(std::size_t(current));
+  for (int rules = kRulesLIFR; rules >= kRulesVFR; --rules) {
+    for (std::size_t k = 0; k < marks.size(); ++k) {
+      if (int(k) != current && marks[k].rules == rules) order.push_back(k);
+    }
+  }
   const double spacing = std::max(1.0, options.detailSpacing);
   const int dcols = int(proj.Width() / spacing) + 5, drows = int(proj.Height() / spacing) + 5;
   std::vector<std::vector<std::size_t>> placed(std::size_t(dcols) * std::size_t(drows));

@@ -20,7 +20,7 @@ struct MapPlanOptions {
   double detailSpacing = 46.0;
   // Reports whose dots fall in one cell of this size share one dot, which
   // shows the worst flight rules among them.
-  double dotCell = 4.0;
+  double dotCell = 7.0;
   // The faint stations are drawn when the view holds at most this many.
   std::size_t maxStations = 30000;
   // Graticule every this many minutes of arc.
