@@ -87,12 +87,15 @@ btn -fill '#d8dde3' -stroke '#5a6470' -draw "$(cloud -1 -2 0.55)" -stroke '#2f6f
 btn -fill white -stroke $ink -draw "$page" -stroke '#2f6fd6' -draw "line 5,5 11,5" -draw "line 5,8 11,8" \
     -draw "line 5,11 9,11"                                                                            # Report
 btn -fill '#3070d0' -stroke '#123a70' -draw "polygon 1,8 6,7 9,1 10,1 9,7 14,7 15,8 9,9 10,14 9,14 6,9 1,9"  # Write STN
+btn -fill '#d6e6f5' -stroke '#1b4f9c' -draw "polygon 1,3 5,1 10,3 14,1 14,12 10,14 5,12 1,14" \
+    -draw "line 5,1 5,12" -draw "line 10,3 10,14" -fill '#7cc07c' -stroke '#3f7f3f' \
+    -draw "polygon 2,6 4,5 6,6 8,5 9,8 7,10 4,11 2,9" -fill '#d62020' -stroke '#6a1010' -draw "circle 11,6 11,8"  # Map
 btn -fill '#2f6fd6' -stroke '#123a70' -draw "circle 7.5,7.5 7.5,1" -fill white -stroke none \
     -draw "rectangle 7,6 8,11" -draw "rectangle 7,3 8,4"                                              # About
 btn -fill white -stroke $ink -draw "polygon 1,1 1,11 3,9 5,13 6,12 4,8 7,8" -fill none -stroke '#2f6fd6' \
     -strokewidth 1.5 -draw "arc 9,1 14,6 180,90" -draw "line 12,6 11,9" -fill '#2f6fd6' -stroke none \
     -draw "rectangle 10,11 11,12"                                                                     # Context help
-[[ $t -eq 17 ]] || { echo "toolbar has $t images, not 17" >&2; exit 1; }
+[[ $t -eq 18 ]] || { echo "toolbar has $t images, not 18" >&2; exit 1; }
 convert "$tmp"/t*.png +append +repage "$out/toolbar.png"
 
 # About picture (108): dusk sky, clouds, the name.

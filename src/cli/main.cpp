@@ -16,8 +16,10 @@
 #include <system_error>
 #include <vector>
 
+#include "area_option.h"
 #include "cli_json.h"
 #include "console_platform.h"
+#include "map_command.h"
 #include "core/framework/archive.h"
 #include "core/framework/cp1252.h"
 #include "core/framework/document.h"
@@ -396,19 +398,9 @@ int StationsList(const CArgs& args, CConsolePlatform& platform) {
   args.Expect(2, 2);
   std::optional<StationArea> area;
   if (auto text = args.Get("--area")) {
-    long v[4];
-    std::size_t start = 0;
-    for (int i = 0; i < 4; ++i) {
-      const std::size_t comma = i < 3 ? text->find(',', start) : text->size();
-      if (comma == std::string::npos) throw UsageError{"--area needs MINLON,MAXLON,MINLAT,MAXLAT"};
-      v[i] = ParseInteger(text->substr(start, comma - start), "--area");
-      start = comma + 1;
-    }
+    std::string error;
     area = StationArea{};
-    area->minLon = static_cast<std::int16_t>(v[0]);
-    area->maxLon = static_cast<std::int16_t>(v[1]);
-    area->minLat = static_cast<std::int16_t>(v[2]);
-    area->maxLat = static_cast<std::int16_t>(v[3]);
+    if (!ParseAreaOption(*text, *area, error)) throw UsageError{error};
   }
   CStationDoc stations(platform);
   if (!stations.OnOpenDocument(args.Positional()[1])) return kBadInput;
@@ -487,6 +479,7 @@ const char kUsage[] =
     "  area        print the simulator weather area of a station as JSON\n"
     "  stations    import, list, find and search the station database\n"
     "  random      random weather at a flight-rule level as JSON\n"
+    "  map         draw the weather map of a set into a PNG file\n"
     "\n"
     "Every command takes --help.\n";
 
@@ -547,6 +540,7 @@ int Run(int argc, char** argv) {
     return kOk;
   }
   if (command == "stations") return Stations(argc, argv, platform);
+  if (command == "map") return RunMapCommand(argc, argv, platform);
 
   struct Entry {
     const char* help;

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <QColor>
+#include <QImage>
+
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/map/map_projection.h"
 #include "support/test_files.h"
 
 namespace nimbulon {
@@ -81,7 +85,8 @@ TEST_F(CliTest, UsageErrorsExitTwoAndEveryCommandHasHelp) {
   EXPECT_EQ(Run({"random", "--level", "3", "--elevation", "0"}).code, 2);
   EXPECT_EQ(Run({"stations", "find", "x.loc"}).code, 2);
   EXPECT_EQ(Run({"report", "--stations"}).code, 2);
-  for (const char* command : {"decode", "coord", "dump", "import-awx", "report", "area", "stations", "random"}) {
+  for (const char* command :
+       {"decode", "coord", "dump", "import-awx", "report", "area", "stations", "random", "map"}) {
     const Result help = Run({command, "--help"});
     EXPECT_EQ(help.code, 0) << command;
     EXPECT_EQ(help.out.rfind("usage: nimbulon-cli " + std::string(command), 0), 0u) << command;
@@ -266,6 +271,99 @@ TEST_F(CliTest, RandomIsRepeatableWithASeed) {
   EXPECT_GE(j["m_lCloud1Cover"].get<int>(), 4);
   EXPECT_LE(j["m_lCloud2Cover"].get<int>(), 5);
   EXPECT_NE(j["m_lTop1"], 0);
+}
+
+// The map of a small set: five reports (one of each flight rule, a storm,
+// calm and a 55-knot wind), a station without a report, the Virginia and
+// Carolina coast. No text, so fonts cannot change the picture.
+class MapCommandTest : public CliTest {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(Run({"stations", "import", dir.File("map.loc"), NIMBULON_FIXTURES "/map/stations.txt"}).code, 0);
+    ASSERT_EQ(Run({"import-awx", dir.File("map.wx"), NIMBULON_FIXTURES "/map/reports.awx"}).code, 0);
+  }
+  Result Map(std::vector<std::string> extra) {
+    std::vector<std::string> args = {"map", dir.File("map.wx"), "--stations", dir.File("map.loc")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return Run(args);
+  }
+};
+
+TEST_F(MapCommandTest, DrawsTheGoldenPicture) {
+  const std::string png = dir.File("map.png");
+  const Result r = Map({"--png", png, "--size", "320x240", "--area", "-4800,-4440,2040,2340", "--current", "KAAA",
+                        "--no-labels"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const QImage drawn(QString::fromStdString(png));
+  const char* golden = NIMBULON_FIXTURES "/map/map-golden.png";
+  // NIMBULON_UPDATE_GOLDEN=1 writes a new golden picture after a wanted change.
+  if (qEnvironmentVariableIsSet("NIMBULON_UPDATE_GOLDEN")) drawn.save(golden);
+  const QImage expected(golden);
+  ASSERT_EQ(drawn.size(), QSize(320, 240));
+  ASSERT_EQ(expected.size(), drawn.size());
+  // Antialiasing may differ by a shade here and there; the picture may not.
+  int differing = 0;
+  long long total = 0;
+  for (int y = 0; y < drawn.height(); ++y) {
+    for (int x = 0; x < drawn.width(); ++x) {
+      const QColor a = drawn.pixelColor(x, y), b = expected.pixelColor(x, y);
+      const int d = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                              std::abs(a.blue() - b.blue())});
+      total += d;
+      if (d > 40) ++differing;
+    }
+  }
+  EXPECT_LE(differing, 320 * 240 / 200) << "pixels that differ clearly";
+  EXPECT_LE(double(total) / (320 * 240), 1.5) << "mean difference";
+  // The dots stand where the stations are, in their colours: KCCC (IFR)
+  // red, KDDD (LIFR) magenta, KBBB (MVFR) blue; the sea at the right edge.
+  const CMapProjection p = CMapProjection::Fit(GeoRect{-4800, -4440, 2040, 2340}, 320, 240);
+  auto at = [&](double lon, double lat) {
+    return drawn.pixelColor(int(std::lround(p.ViewX(lon))), int(std::lround(p.ViewY(lat))));
+  };
+  EXPECT_EQ(at(-4610, 2280), QColor(220, 30, 30));
+  EXPECT_EQ(at(-4740, 2100), QColor(200, 30, 200));
+  EXPECT_EQ(at(-4620, 2160), QColor(30, 90, 220));
+  EXPECT_EQ(drawn.pixelColor(319, 120), QColor(214, 230, 244));
+}
+
+TEST_F(MapCommandTest, DefaultsAndMistakes) {
+  // Defaults: 1024 x 768 over the listed station area's defaults.
+  const std::string png = dir.File("default.png");
+  Result r = Map({"--png", png});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(QImage(QString::fromStdString(png)).size(), QSize(1024, 768));
+
+  // Bad usage: no --png, a size or an area that makes no picture.
+  EXPECT_EQ(Map({}).code, 2);
+  for (const char* size : {"0x100", "100", "100x", "9000x100", "axb"}) {
+    r = Map({"--png", png, "--size", size});
+    EXPECT_EQ(r.code, 2) << size;
+    EXPECT_NE(r.err.find("--size"), std::string::npos) << size;
+  }
+  for (const char* area : {"1,2,3", "-4440,-4800,2040,2340", "-4800,-4440,2340,2340", "1,2,3,x", "0,40000,0,10"}) {
+    EXPECT_EQ(Map({"--png", png, "--area", area}).code, 2) << area;
+  }
+  // Bad input: a station without a report, a target that cannot be written
+  // (and nothing left behind), a set that is no set.
+  r = Map({"--png", png, "--current", "KFFF"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("No Report Avalaible"), std::string::npos);
+  const std::string blocked = dir.File("no-such-folder/map.png");
+  r = Map({"--png", blocked});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_FALSE(std::filesystem::exists(blocked));
+  dir.Write("bad.wx", "not a weather set");
+  EXPECT_EQ(Run({"map", dir.File("bad.wx"), "--stations", dir.File("map.loc"), "--png", png}).code, 1);
+}
+
+TEST_F(CliTest, StationListAreaOutOfRangeIsAUsageError) {
+  MakeSeattle();
+  // 16-bit fields: a larger number used to come out as another one.
+  const Result r = Run({"stations", "list", dir.File("stations.loc"), "--area", "-40000,0,0,3000"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("--area is out of range"), std::string::npos);
 }
 
 }  // namespace

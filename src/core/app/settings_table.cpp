@@ -14,7 +14,7 @@ constexpr SettingKey kAll[] = {
     kPilotName,        kFsVersion,         kAdventureCompilerDir, kMinLat,        kMaxLat,
     kMinLon,           kMaxLon,            kMainFramePosition,    kFramePosition, kDepartureTransition,
     kDepartureWidth,   kArrivalTransition, kArrivalWidth,         kRecentFile[0], kRecentFile[1],
-    kRecentFile[2],    kRecentFile[3],     kPreviewPages,
+    kRecentFile[2],    kRecentFile[3],     kPreviewPages,      kMapFramePosition,
 };
 
 }  // namespace

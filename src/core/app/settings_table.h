@@ -44,6 +44,9 @@ inline constexpr SettingKey kMainFramePosition{kPreferences, "Main Frame positio
                                                "22 0 1 -1 -1 -4 -4 71 18 734 486"};
 inline constexpr SettingKey kFramePosition{kPreferences, "Frame position", SettingType::placement,
                                            "22 0 1 -1 -1 -4 -23 57 52 626 373"};
+// Every new map window opens where the last one closed.
+inline constexpr SettingKey kMapFramePosition{kPreferences, "Map Frame position", SettingType::placement,
+                                              "22 0 1 -1 -1 -4 -23 30 20 670 470"};
 inline constexpr SettingKey kDepartureTransition{kPreferences, "Departure Transition", SettingType::string, "20"};
 inline constexpr SettingKey kDepartureWidth{kPreferences, "Departure Width", SettingType::string, "80"};
 inline constexpr SettingKey kArrivalTransition{kPreferences, "Arrival Transition", SettingType::string, "40"};

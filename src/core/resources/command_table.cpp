@@ -37,6 +37,11 @@ constexpr CommandInfo kCommands[] = {
     {ID_VIEW_TOOLBAR, "&Toolbar", nullptr, nullptr, "", ""},
     {ID_VIEW_STATUS_BAR, "&Status Bar", nullptr, nullptr, "", ""},
     {ID_WINDOW_NEW, "&New Window", nullptr, nullptr, "", ""},
+    // The map window takes the fit keys itself, so typing in a form never
+    // triggers them; the menus show them.
+    {ID_WINDOW_NEW_MAP, "New &Map Window", nullptr, nullptr, "", "Map"},
+    {ID_MAP_FIT_SET, "Fit &Set\tF", nullptr, nullptr, "", ""},
+    {ID_MAP_FIT_AREA, "Fit &Listed Area\tHome", nullptr, nullptr, "", ""},
     {ID_WINDOW_CASCADE, "&Cascade", nullptr, nullptr, "", ""},
     {ID_WINDOW_TILE_HORZ, "&Tile", nullptr, nullptr, "", "Tile"},
     {ID_WINDOW_ARRANGE, "&Arrange Icons", nullptr, nullptr, "", ""},
@@ -53,10 +58,10 @@ constexpr unsigned kToolbar[] = {
     ID_FILE_NEW,     ID_FILE_OPEN,    ID_FILE_SAVE,      kSeparator,       ID_EDIT_CUT,     ID_EDIT_COPY,
     ID_EDIT_PASTE,   kSeparator,      ID_FILE_PRINT,     kSeparator,       ID_WINDOW_TILE_HORZ, kSeparator,
     ID_RECORD_EDIT,  ID_RECORD_ADD,   ID_RECORD_DELETE,  kSeparator,       ID_WEATHER_FIND, kSeparator,
-    ID_WEATHER_IMPORT, kSeparator,    ID_FS5_REPORT,     ID_FS5_WRITE_STN, kSeparator,      kSeparator,
-    ID_APP_ABOUT,    ID_CONTEXT_HELP,
+    ID_WEATHER_IMPORT, kSeparator,    ID_FS5_REPORT,     ID_FS5_WRITE_STN, kSeparator,      ID_WINDOW_NEW_MAP,
+    kSeparator,      kSeparator,      ID_APP_ABOUT,      ID_CONTEXT_HELP,
 };
-static_assert(std::size(kToolbar) == 26, "17 buttons and 9 separators");
+static_assert(std::size(kToolbar) == 28, "18 buttons and 10 separators");
 
 }  // namespace
 
@@ -101,6 +106,9 @@ std::vector<MenuPopup> MenuLayout(unsigned menu) {
   const MenuPopup help{"&Help", {ID_HELP_INDEX, ID_HELP_USING, kSeparator, ID_APP_ABOUT}};
   const MenuPopup edit{"&Edit", {ID_EDIT_UNDO, kSeparator, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE}};
   const MenuPopup window{"&Window", {ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE}};
+  const MenuPopup weatherView{"&View", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, kSeparator, ID_MAP_FIT_SET, ID_MAP_FIT_AREA}};
+  const MenuPopup weatherWindow{
+      "&Window", {ID_WINDOW_NEW, ID_WINDOW_NEW_MAP, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE}};
   switch (menu) {
     case kMenuMain:
       return {{"&File",
@@ -116,7 +124,7 @@ std::vector<MenuPopup> MenuLayout(unsigned menu) {
               {"We&ather",
                {ID_RECORD_ADD, ID_RECORD_DELETE, ID_RECORD_EDIT, kSeparator, ID_WEATHER_FIND, kSeparator,
                 ID_WEATHER_IMPORT}},
-              fs5, prefs, view, window, help};
+              fs5, prefs, weatherView, weatherWindow, help};
     case kMenuStations:
       return {{"&File",
                {ID_FILE_NEW, ID_FILE_OPEN, kSeparator, ID_FILE_PRINT, ID_FILE_PRINT_SETUP, kSeparator,

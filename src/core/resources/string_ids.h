@@ -126,6 +126,9 @@ enum : unsigned {
   ID_WEATHER_STATIONS = 32788,
   ID_STATIONS_FIND = 32789,
   ID_STATIONS_DELETE_ALL = 32792,
+  ID_WINDOW_NEW_MAP = 32796,
+  ID_MAP_FIT_SET = 32797,
+  ID_MAP_FIT_AREA = 32798,
 };
 
 }  // namespace nimbulon

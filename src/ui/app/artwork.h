@@ -10,7 +10,7 @@ namespace nimbulon {
 
 QIcon LoadIcon(unsigned id);
 QPixmap LoadBitmap(unsigned id);
-// Image index of the toolbar strip: 17 images of 16 x 15 pixels.
+// Image index of the toolbar strip: 18 images of 16 x 15 pixels.
 QIcon ToolbarIcon(int index);
 inline constexpr int kToolbarImageWidth = 16;
 inline constexpr int kToolbarImageHeight = 15;

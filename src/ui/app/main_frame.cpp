@@ -421,6 +421,8 @@ bool CMainFrame::IsCommandEnabled(unsigned id) const {
       break;
     case ID_WINDOW_NEW:
       return m_pApp != nullptr && dynamic_cast<CNimbxDoc*>(doc) != nullptr && frame->MenuId() == kMenuWeather;
+    case ID_WINDOW_NEW_MAP:
+      return m_pApp != nullptr && dynamic_cast<CNimbxDoc*>(doc) != nullptr;
     case ID_WINDOW_CASCADE:
     case ID_WINDOW_TILE_HORZ:
     case ID_WINDOW_ARRANGE:
@@ -494,6 +496,7 @@ void CMainFrame::RunCommand(unsigned id) {
       case ID_VIEW_TOOLBAR: m_pToolBar->setVisible(m_pToolBar->isHidden()); break;
       case ID_VIEW_STATUS_BAR: m_pStatusBar->setVisible(m_pStatusBar->isHidden()); break;
       case ID_WINDOW_NEW: m_pApp->OnWindowNew(*static_cast<CNimbxDoc*>(doc)); break;
+      case ID_WINDOW_NEW_MAP: m_pApp->OnWindowNewMap(*static_cast<CNimbxDoc*>(doc)); break;
       case ID_WINDOW_CASCADE: m_pMdiArea->cascadeSubWindows(); break;
       case ID_WINDOW_TILE_HORZ: m_pMdiArea->tileSubWindows(); break;
       case ID_WINDOW_ARRANGE: {

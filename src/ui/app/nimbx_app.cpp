@@ -23,6 +23,7 @@
 #include "ui/app/single_instance.h"
 #include "ui/framework/doc_frame.h"
 #include "ui/framework/qt_text.h"
+#include "ui/map/map_frame.h"
 
 namespace nimbulon {
 
@@ -233,6 +234,10 @@ void CNimbxApp::OnWindowNew(CNimbxDoc& doc) {
   if (CDocFrame* frame = CreateWeatherFrame(*m_pMainFrame, doc)) m_pMainFrame->AddDocFrame(frame);
 }
 
+void CNimbxApp::OnWindowNewMap(CNimbxDoc& doc) {
+  m_pMainFrame->AddDocFrame(new CMapFrame(doc, this));
+}
+
 void CNimbxApp::OpenReportWindow(CNimbxDoc& doc) {
   if (CDocFrame* frame = CreateReportFrame(*m_pMainFrame, doc)) m_pMainFrame->AddDocFrame(frame);
 }
@@ -249,6 +254,10 @@ void CNimbxApp::OnOptions() {
 
 void CNimbxApp::RunSituationDialog(CNimbxDoc& doc) {
   if (m_onSituationDialog) m_onSituationDialog(doc);
+}
+
+void CNimbxApp::PickForSituation(CNimbxDoc& doc, int role, const std::string& stationId) {
+  if (m_onSituationPick) m_onSituationPick(doc, role, stationId);
 }
 
 void CNimbxApp::OnOpenRequest(const QStringList& files) {
@@ -268,6 +277,7 @@ void CNimbxApp::ShowHelp(QWidget* /*parent*/, const QString& page) { CHelpWindow
 
 QString CNimbxApp::HelpPageFor(const CDocFrame* frame) {
   if (frame == nullptr) return "index.html";
+  if (const QString page = frame->HelpPage(); !page.isEmpty()) return page;
   switch (frame->MenuId()) {
     case kMenuWeather: return "form.html";
     case kMenuStations: return "stations.html";

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ui/app/recent_files.h"
@@ -67,6 +68,7 @@ class CNimbxApp : public QObject {
 
   // Windows.
   void OnWindowNew(CNimbxDoc& doc);
+  void OnWindowNewMap(CNimbxDoc& doc);
   void OpenReportWindow(CNimbxDoc& doc);
   bool CanCloseFrame(CDocFrame& frame);
   void CloseAllWindows();
@@ -82,6 +84,12 @@ class CNimbxApp : public QObject {
   void OnOptions();
   bool HasSituationDialog() const { return static_cast<bool>(m_onSituationDialog); }
   void RunSituationDialog(CNimbxDoc& doc);
+  // A station picked on the map for the situation (role: SituationRole of
+  // core/map/situation_pick.h). The map offers the choice disabled while
+  // the hook is empty.
+  std::function<void(CNimbxDoc&, int role, const std::string& stationId)> m_onSituationPick;
+  bool HasSituationPick() const { return static_cast<bool>(m_onSituationPick); }
+  void PickForSituation(CNimbxDoc& doc, int role, const std::string& stationId);
 
   // Exit: asks to save every modified document; false when cancelled.
   bool CanExit();

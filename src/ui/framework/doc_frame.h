@@ -30,6 +30,10 @@ class CDocFrame : public QMdiSubWindow {
   virtual bool IsCommandEnabled(unsigned /*id*/) const { return false; }
   virtual void OnCommand(unsigned /*id*/) {}
 
+  // The manual's page for F1 while this window is active; empty for the
+  // page of its menu.
+  virtual QString HelpPage() const { return {}; }
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 };

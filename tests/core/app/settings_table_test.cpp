@@ -36,6 +36,7 @@ TEST(SettingsTable, HoldsEveryKeyOnceWithItsDefault) {
       {"Recent File List", "File3", ""},
       {"Recent File List", "File4", ""},
       {"Settings", "PreviewPages", "0"},
+      {"Preferences", "Map Frame position", "22 0 1 -1 -1 -4 -23 30 20 670 470"},
   };
   ASSERT_EQ(AllSettings().size(), std::size(expected));
   std::set<std::pair<std::string, std::string>> seen;

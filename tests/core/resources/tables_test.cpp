@@ -60,7 +60,7 @@ TEST(CommandTable, EveryMenuAndToolbarEntryIsACommand) {
       EXPECT_NE(FindCommand(id), nullptr) << id;
     }
   }
-  EXPECT_EQ(buttons, 17);
+  EXPECT_EQ(buttons, 18);
   EXPECT_EQ(MenuLayout(kMenuWeather).size(), 8u);
   EXPECT_EQ(MenuLayout(kMenuMain).size(), 5u);
   EXPECT_EQ(MenuLayout(kMenuStations).size(), 7u);

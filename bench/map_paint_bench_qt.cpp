@@ -1,0 +1,189 @@
+// The weather map at the default window size (1024 x 768) with 20,000
+// reports over 200,000 stations: a whole picture of the set (what opening,
+// a resize or a pan paints), one wheel step of zoom, the marks alone over
+// the kept land (a new current report), the listed area with its faint
+// stations, and building the index.
+//
+//   map_paint_bench [benchmark flags]   (offscreen unless QT_QPA_PLATFORM says otherwise)
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <memory>
+#include <random>
+#include <string>
+
+#include "core/map/map_index.h"
+#include "core/map/map_scene.h"
+#include "core/stations/station_doc.h"
+#include "core/weather/nimbx_doc.h"
+#include "paint/map_painter.h"
+#include "support/fake_platform.h"
+
+namespace {
+
+using namespace nimbulon;
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+
+// Half the stations over North America, half over the world; the reports
+// at 20,000 of the North American ones, with every kind of weather.
+struct MapFixture {
+  MapFixture() : stations(platform), doc(platform, stations) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int i = 0; i < 200000; ++i) {
+      auto s = std::make_unique<CStationData>();
+      s->m_strID = std::string("S").append(std::to_string(i));
+      if (i % 2 == 0) {
+        s->m_dLongitude = -7800.0 + unit(random) * 4200.0;
+        s->m_dLatitude = 1200.0 + unit(random) * 2100.0;
+      } else {
+        s->m_dLongitude = -10800.0 + unit(random) * 21600.0;
+        s->m_dLatitude = -3600.0 + unit(random) * 7800.0;
+      }
+      if (i % 2 == 0 && i / 2 < 20000) {
+        auto r = std::make_unique<CSAData>();
+        r->m_strStation = s->m_strID;
+        r->m_lCloud1Cover = int(unit(random) * 6);
+        r->m_lCloud1Alt = int(unit(random) * 5000);
+        r->m_lVisibility = int(unit(random) * 12);
+        r->m_lWindDir = 10 + int(unit(random) * 350);
+        r->m_lWindSpeed = int(unit(random) * 60);
+        r->m_lThunder = unit(random) < 0.05 ? 1 : 0;
+        const std::string id = r->m_strStation;
+        doc.GetReports().SetAt(id, std::move(r));
+      }
+      const std::string id = s->m_strID;
+      stations.GetStations().SetAt(id, std::move(s));
+    }
+    index.Build(doc.GetReports(), stations.GetStations());
+    GeoRect bounds;
+    index.ReportBounds(bounds);
+    full = CMapProjection::Fit(bounds, kWidth, kHeight, 30.0);
+    listed = CMapProjection::Fit(GeoRect{-5500, -4500, 2000, 3000}, kWidth, kHeight);
+    image = QImage(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+  }
+
+  // One whole picture, as the window paints after its view changed.
+  void PaintAll(const CMapProjection& projection) {
+    PlanMapScene(index, &CompiledLand(), projection, 5, options, scene);
+    QPainter p(&image);
+    painter.Paint(p, scene, index, MapPaintOptions{});
+  }
+
+  testing::CFakePlatform platform;
+  CStationDoc stations;
+  CNimbxDoc doc;
+  CMapIndex index;
+  CMapProjection full, listed;
+  MapPlanOptions options;
+  CMapScene scene;
+  CMapPainter painter;
+  QImage image;
+};
+
+MapFixture& Fixture() {
+  static MapFixture fixture;
+  return fixture;
+}
+
+void BM_MapFullView(benchmark::State& state) {
+  MapFixture& f = Fixture();
+  for (auto _ : state) f.PaintAll(f.full);
+  state.counters["marks"] = double(f.scene.marks.size());
+  state.counters["stations"] = double(f.scene.stationXY.size() / 2);
+}
+BENCHMARK(BM_MapFullView)->Unit(benchmark::kMillisecond);
+
+void BM_MapZoomStep(benchmark::State& state) {
+  MapFixture& f = Fixture();
+  CMapProjection projection = f.full;
+  int step = 0;
+  for (auto _ : state) {
+    // In four wheel notches towards the Great Lakes and out again.
+    projection = projection.ZoomedAt(step++ % 8 < 4 ? 1.25 : 0.8, 600, 250);
+    f.PaintAll(projection);
+  }
+  state.counters["marks"] = double(f.scene.marks.size());
+}
+BENCHMARK(BM_MapZoomStep)->Unit(benchmark::kMillisecond);
+
+void BM_MapMarksOverKeptLand(benchmark::State& state) {
+  MapFixture& f = Fixture();
+  PlanMapBase(&CompiledLand(), f.full, f.options, f.scene);
+  QImage base(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+  {
+    QPainter p(&base);
+    f.painter.PaintBase(p, f.scene, MapPaintOptions{});
+  }
+  int current = 0;
+  for (auto _ : state) {
+    QPainter p(&f.image);
+    p.drawImage(0, 0, base);
+    PlanMapMarks(f.index, f.full, current++ % 20000, f.options, f.scene);
+    f.painter.PaintMarks(p, f.scene, f.index, MapPaintOptions{});
+  }
+}
+BENCHMARK(BM_MapMarksOverKeptLand)->Unit(benchmark::kMillisecond);
+
+// The land alone, what a pan or a zoom paints besides the marks.
+void BM_MapBase(benchmark::State& state) {
+  MapFixture& f = Fixture();
+  for (auto _ : state) {
+    PlanMapBase(&CompiledLand(), f.full, f.options, f.scene);
+    QPainter p(&f.image);
+    f.painter.PaintBase(p, f.scene, MapPaintOptions{});
+  }
+  state.counters["points"] = double(f.scene.landXY.size() / 2);
+}
+BENCHMARK(BM_MapBase)->Unit(benchmark::kMillisecond);
+
+// The two halves of the marks: deciding them, and painting them.
+void BM_MapPlanMarks(benchmark::State& state) {
+  MapFixture& f = Fixture();
+  int current = 0;
+  for (auto _ : state) PlanMapMarks(f.index, f.full, current++ % 20000, f.options, f.scene);
+}
+BENCHMARK(BM_MapPlanMarks)->Unit(benchmark::kMillisecond);
+
+void BM_MapPaintMarks(benchmark::State& state) {
+  MapFixture& f = Fixture();
+  PlanMapMarks(f.index, f.full, 5, f.options, f.scene);
+  for (auto _ : state) {
+    QPainter p(&f.image);
+    f.painter.PaintMarks(p, f.scene, f.index, MapPaintOptions{});
+  }
+}
+BENCHMARK(BM_MapPaintMarks)->Unit(benchmark::kMillisecond);
+
+void BM_MapListedAreaWithStations(benchmark::State& state) {
+  MapFixture& f = Fixture();
+  for (auto _ : state) f.PaintAll(f.listed);
+  state.counters["marks"] = double(f.scene.marks.size());
+  state.counters["stations"] = double(f.scene.stationXY.size() / 2);
+}
+BENCHMARK(BM_MapListedAreaWithStations)->Unit(benchmark::kMillisecond);
+
+void BM_MapIndexBuild(benchmark::State& state) {
+  MapFixture& f = Fixture();
+  CMapIndex index;
+  for (auto _ : state) index.Build(f.doc.GetReports(), f.stations.GetStations());
+}
+BENCHMARK(BM_MapIndexBuild)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,197 @@
+#include "map_command.h"
+
+#include <QGuiApplication>
+
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "area_option.h"
+#include "console_platform.h"
+#include "core/framework/cp1252.h"
+#include "core/framework/document.h"
+#include "core/framework/file_io.h"
+#include "core/map/map_index.h"
+#include "core/map/map_scene.h"
+#include "core/resources/string_ids.h"
+#include "core/resources/string_table.h"
+#include "core/stations/station_area.h"
+#include "core/stations/station_doc.h"
+#include "core/weather/nimbx_doc.h"
+#include "paint/map_painter.h"
+
+namespace nimbulon {
+
+const char kMapHelp[] =
+    "usage: nimbulon-cli map SET.wx [--stations STATIONS.loc] --png FILE [--size WxH]\n"
+    "                        [--area MINLON,MAXLON,MINLAT,MAXLAT] [--current ID] [--no-labels]\n"
+    "Draws the weather map of the set as the map window shows it: land, the\n"
+    "graticule, a dot per report the station database places, coloured by its\n"
+    "flight rules (VFR green, MVFR blue, IFR red, LIFR magenta), with wind barbs\n"
+    "and storm marks, and the database's other stations as faint dots when few\n"
+    "enough are in view. --size defaults to 1024x768 (16 to 8192 pixels a side);\n"
+    "--area (whole minutes of arc, east and north positive) to the listed station\n"
+    "area's defaults. --current highlights that station's report; --no-labels\n"
+    "leaves out every text. Without --stations the stations.loc beside the program\n"
+    "is used when there is one.\n";
+
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kBadInput = 1;
+constexpr int kBadUsage = 2;
+constexpr int kMinSide = 16;
+constexpr int kMaxSide = 8192;
+
+struct MapArgs {
+  std::string set;
+  std::optional<std::string> stations;
+  std::string png;
+  int width = 1024;
+  int height = 768;
+  StationArea area;
+  std::string current;
+  bool labels = true;
+  bool help = false;
+};
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+  const std::size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  auto number = [](std::string_view piece, int& value) {
+    auto [ptr, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
+    return ec == std::errc() && ptr == piece.data() + piece.size() && value >= kMinSide && value <= kMaxSide;
+  };
+  const std::string_view all(text);
+  return number(all.substr(0, x), width) && number(all.substr(x + 1), height);
+}
+
+// Nullopt with the message shown when the arguments are not usable.
+std::optional<MapArgs> ParseMapArgs(int argc, char** argv, std::string& error) {
+  MapArgs a;
+  std::vector<std::string> positional;
+  bool havePng = false;
+  for (int i = 2; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 >= argc) {
+        error = arg + " needs a value";
+        return std::nullopt;
+      }
+      return std::string(argv[++i]);
+    };
+    if (arg == "--help" || arg == "-h") {
+      a.help = true;
+    } else if (arg == "--no-labels") {
+      a.labels = false;
+    } else if (arg == "--stations" || arg == "--png" || arg == "--size" || arg == "--area" || arg == "--current") {
+      const auto v = value();
+      if (!v) return std::nullopt;
+      if (arg == "--stations") {
+        a.stations = *v;
+      } else if (arg == "--png") {
+        a.png = *v;
+        havePng = true;
+      } else if (arg == "--size") {
+        if (!ParseSize(*v, a.width, a.height)) {
+          error = "--size needs WxH, each from 16 to 8192: " + *v;
+          return std::nullopt;
+        }
+      } else if (arg == "--area") {
+        if (!ParseAreaOption(*v, a.area, error)) return std::nullopt;
+        if (a.area.minLon >= a.area.maxLon || a.area.minLat >= a.area.maxLat) {
+          error = "--area needs each minimum below its maximum";
+          return std::nullopt;
+        }
+      } else {
+        a.current = Utf8ToCp1252(*v);
+      }
+    } else if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {
+      error = "unknown option " + arg;
+      return std::nullopt;
+    } else {
+      positional.push_back(arg);
+    }
+  }
+  if (a.help) return a;
+  if (positional.size() != 1) {
+    error = positional.empty() ? "missing arguments" : "too many arguments";
+    return std::nullopt;
+  }
+  if (!havePng || a.png.empty()) {
+    error = "map needs --png FILE";
+    return std::nullopt;
+  }
+  a.set = positional[0];
+  return a;
+}
+
+}  // namespace
+
+int RunMapCommand(int argc, char** argv, CConsolePlatform& platform) {
+  std::string error;
+  const std::optional<MapArgs> args = ParseMapArgs(argc, argv, error);
+  if (!args) {
+    std::fprintf(stderr, "nimbulon-cli: %s\n\n%s", error.c_str(), kMapHelp);
+    return kBadUsage;
+  }
+  if (args->help) {
+    std::fputs(kMapHelp, stdout);
+    return kOk;
+  }
+
+  CStationDoc stations(platform);
+  if (args->stations) {
+    if (!stations.OnOpenDocument(*args->stations)) return kBadInput;
+  } else {
+    const std::string beside = platform.ProgramDirectory() + LoadResourceString(IDS_STATIONS_FILE);
+    if (FileExists(beside) && !stations.OnOpenDocument(beside)) return kBadInput;
+  }
+  CNimbxDoc set(platform, stations);
+  if (!set.OnOpenDocument(args->set)) return kBadInput;
+
+  // Painting needs a GUI application, but never a screen. Qt's notes about
+  // the session (no runtime folder and the like) mean nothing to a script.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << message.toStdString() << '\n';
+  });
+  int qtArgc = 1;
+  char* qtArgv[] = {argv[0], nullptr};
+  QGuiApplication app(qtArgc, qtArgv);
+
+  CMapIndex index;
+  index.Build(set.GetReports(), stations.GetStations());
+  int current = -1;
+  if (!args->current.empty()) {
+    current = index.FindReport(args->current);
+    if (current < 0) {
+      std::cerr << Cp1252ToUtf8(LoadResourceString(IDS_NO_REPORT)) << '\n';
+      return kBadInput;
+    }
+  }
+  const GeoRect area{double(args->area.minLon), double(args->area.maxLon), double(args->area.minLat),
+                     double(args->area.maxLat)};
+  const CMapProjection projection = CMapProjection::Fit(area, args->width, args->height);
+  CMapScene scene;
+  PlanMapScene(index, &CompiledLand(), projection, current, MapPlanOptions{}, scene);
+  MapPaintOptions paint;
+  paint.labels = args->labels;
+  const QImage image = RenderMapImage(scene, index, paint);
+  std::string bytes;
+  if (image.isNull() || !EncodePng(image, bytes)) {
+    std::cerr << Cp1252ToUtf8(CDocument::FileErrorMessage(FileError::ioError, args->png, true)) << '\n';
+    return kBadInput;
+  }
+  const FileError saved = WriteFileSafely(args->png, bytes);
+  if (saved != FileError::none) {
+    std::cerr << Cp1252ToUtf8(CDocument::FileErrorMessage(saved, args->png, true)) << '\n';
+    return kBadInput;
+  }
+  return kOk;
+}
+
+}  // namespace nimbulon

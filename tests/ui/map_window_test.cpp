@@ -1,0 +1,268 @@
+// The weather map window on the sample set, driven as a pilot does: opened
+// through its command, clicked, zoomed, panned, asked for tooltips and for
+// a station to hand to the situation.
+
+#include <gtest/gtest.h>
+
+#include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/framework/import_summary.h"
+#include "core/map/situation_pick.h"
+#include "core/stations/station_area.h"
+#include "core/stations/station_doc.h"
+#include "ui/editing/sa_frame.h"
+#include "ui/editing/sa_view.h"
+#include "ui/map/map_frame.h"
+#include "ui/map/map_view.h"
+#include "ui/support/shell_fixture.h"
+
+namespace nimbulon::testing {
+namespace {
+
+class MapWindowTest : public ShellTest {
+ protected:
+  // The program on the sample set: stations and real weather imported
+  // through the core, as the first start with the samples does.
+  CNimbxDoc& StartOnSamples() {
+    Start();
+    ImportCounts counts;
+    EXPECT_TRUE(App().StationDoc()->ImportWinPlannerFile(NIMBULON_SAMPLES "/airports.txt", counts));
+    CNimbxDoc* doc = ActiveWeather();
+    EXPECT_NE(doc, nullptr);
+    ImportCounts reports;
+    EXPECT_TRUE(doc->ImportAwxPath(NIMBULON_SAMPLES "/eastern-us.awx", reports));
+    EXPECT_EQ(reports.newLocations, 44);
+    doc->UpdateAllViews(HINT_RELIST);
+    m_pForm = dynamic_cast<CSAFrame*>(Active());
+    EXPECT_NE(m_pForm, nullptr);
+    return *doc;
+  }
+  // A map window opened through Window > New Map Window, painted once.
+  CMapFrame* OpenMap() {
+    Main().UpdateCommandUI();
+    EXPECT_TRUE(Main().Action(ID_WINDOW_NEW_MAP)->isEnabled());
+    Main().Action(ID_WINDOW_NEW_MAP)->trigger();
+    auto* frame = dynamic_cast<CMapFrame*>(Active());
+    EXPECT_NE(frame, nullptr);
+    if (frame != nullptr) Paint(frame);
+    return frame;
+  }
+  static void Paint(CMapFrame* frame) {
+    FlushEvents();
+    frame->View()->repaint();
+  }
+  // Where a station stands in the map's view.
+  QPoint At(CMapFrame* frame, const std::string& id) {
+    const CStationData* s = App().StationDoc()->GetStations().Lookup(id);
+    EXPECT_NE(s, nullptr) << id;
+    if (s == nullptr) return {};
+    const CMapProjection& p = frame->View()->Projection();
+    return QPointF(p.ViewX(s->m_dLongitude), p.ViewY(s->m_dLatitude)).toPoint();
+  }
+  // The lower right corner of the listed area lies in the Atlantic.
+  static QPoint Sea(CMapFrame* frame) { return QPoint(frame->View()->width() - 3, frame->View()->height() - 3); }
+  static std::string CurrentOnMap(CMapFrame* frame) {
+    const CMapScene& scene = frame->View()->Scene();
+    if (scene.current < 0) return {};
+    return frame->View()->Index().Reports()[std::size_t(scene.marks[std::size_t(scene.current)].report)].id;
+  }
+  QString StationBox() { return m_pForm->findChild<QLineEdit*>("c1002")->text(); }
+
+  CSAFrame* m_pForm = nullptr;
+};
+
+TEST_F(MapWindowTest, AClickOnAStationMakesItsReportCurrentAndTheFormFollows) {
+  CNimbxDoc& doc = StartOnSamples();
+  CMapFrame* map = OpenMap();
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->GetDocument(), &doc);
+  EXPECT_EQ(Main().CurrentMenu(), kMenuWeather);
+  // The first view is the listed station area of the settings.
+  const StationArea area = ReadStationArea(App().Platform());
+  EXPECT_EQ(map->View()->Projection(),
+            CMapProjection::Fit(GeoRect{double(area.minLon), double(area.maxLon), double(area.minLat),
+                                        double(area.maxLat)},
+                                map->View()->width(), map->View()->height()));
+  EXPECT_GT(map->View()->Scene().marks.size(), 20u);
+  EXPECT_EQ(map->View()->Scene().current, -1);
+
+  // Burke Lakefront (KBKL) reports too, a few pixels away: the nearer wins.
+  QTest::mouseClick(map->View(), Qt::LeftButton, {}, At(map, "KCLE"));
+  ASSERT_NE(doc.GetCurrentReport(), nullptr);
+  EXPECT_EQ(doc.GetCurrentReport()->m_strStation, "KCLE");
+  EXPECT_EQ(StationBox(), "KCLE");
+  EXPECT_EQ(App().StationDoc()->GetCurrentStation()->m_strID, "KCLE");
+  Paint(map);
+  EXPECT_EQ(CurrentOnMap(map), "KCLE");
+
+  // The map follows a report chosen elsewhere.
+  doc.SelectReport("KPIT");
+  Paint(map);
+  EXPECT_EQ(CurrentOnMap(map), "KPIT");
+  EXPECT_EQ(StationBox(), "KPIT");
+
+  // A click on the open sea changes nothing.
+  QTest::mouseClick(map->View(), Qt::LeftButton, {}, Sea(map));
+  EXPECT_EQ(doc.GetCurrentReport()->m_strStation, "KPIT");
+}
+
+TEST_F(MapWindowTest, TheStationMenuHandsTheStationToTheSituationHook) {
+  CNimbxDoc& doc = StartOnSamples();
+  CMapFrame* map = OpenMap();
+  ASSERT_NE(map, nullptr);
+  const QPoint cle = At(map, "KCLE");
+
+  // Without a situation dialog the choices are there, disabled.
+  {
+    std::unique_ptr<QMenu> menu(map->View()->BuildContextMenu(cle, nullptr));
+    auto* pick = menu->findChild<QAction*>("pick0");
+    ASSERT_NE(pick, nullptr);
+    EXPECT_EQ(pick->text(), "Use as departure");
+    EXPECT_FALSE(pick->isEnabled());
+  }
+  std::vector<std::tuple<CNimbxDoc*, int, std::string>> picks;
+  App().m_onSituationPick = [&picks](CNimbxDoc& d, int role, const std::string& id) {
+    picks.emplace_back(&d, role, id);
+  };
+
+  // A right click shows the menu; its entries name the four roles.
+  QContextMenuEvent event(QContextMenuEvent::Mouse, cle, map->View()->mapToGlobal(cle));
+  QApplication::sendEvent(map->View(), &event);
+  auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(popup, nullptr);
+  QStringList texts;
+  for (QAction* a : popup->actions()) {
+    if (!a->isSeparator() && !a->text().isEmpty()) texts << a->text();
+  }
+  EXPECT_TRUE(texts.contains("Use as departure"));
+  EXPECT_TRUE(texts.contains("Use as en route"));
+  EXPECT_TRUE(texts.contains("Use as arrival"));
+  EXPECT_TRUE(texts.contains("Use as aircraft position"));
+  EXPECT_TRUE(texts.contains("Fit &Set\tF"));
+  auto* arrival = popup->findChild<QAction*>(QStringLiteral("pick%1").arg(kRoleArrival));
+  ASSERT_NE(arrival, nullptr);
+  EXPECT_TRUE(arrival->isEnabled());
+  arrival->trigger();
+  popup->close();
+  FlushEvents();
+  ASSERT_EQ(picks.size(), 1u);
+  EXPECT_EQ(std::get<0>(picks[0]), &doc);
+  EXPECT_EQ(std::get<1>(picks[0]), 2);
+  EXPECT_EQ(std::get<2>(picks[0]), "KCLE");
+
+  // Elsewhere the menu holds only the fit commands.
+  std::unique_ptr<QMenu> empty(map->View()->BuildContextMenu(Sea(map), nullptr));
+  EXPECT_EQ(empty->findChild<QAction*>("pick0"), nullptr);
+  EXPECT_FALSE(empty->actions().isEmpty());
+}
+
+TEST_F(MapWindowTest, ZoomPanAndFitKeepTheMapWhereTheUserWantsIt) {
+  StartOnSamples();
+  CMapFrame* map = OpenMap();
+  ASSERT_NE(map, nullptr);
+  CMapView* view = map->View();
+  const CMapProjection first = view->Projection();
+
+  // The wheel zooms around the cursor.
+  const QPointF cursor(140, 90);
+  const double lon = first.Longitude(cursor.x()), lat = first.Latitude(cursor.y());
+  QWheelEvent wheel(cursor, view->mapToGlobal(cursor), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view, &wheel);
+  EXPECT_GT(view->Projection().PixelsPerMinute(), first.PixelsPerMinute() * 1.2);
+  EXPECT_NEAR(view->Projection().ViewX(lon), cursor.x(), 1e-6);
+  EXPECT_NEAR(view->Projection().ViewY(lat), cursor.y(), 1e-6);
+
+  // A drag pans, and is no click.
+  CNimbxDoc* doc = ActiveWeather();
+  const CMapProjection before = view->Projection();
+  const QPoint from = At(map, "KCLE");
+  QTest::mousePress(view, Qt::LeftButton, {}, from);
+  QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(60, 25)), view->mapToGlobal(QPointF(from + QPoint(60, 25))),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(view, &move);
+  QTest::mouseRelease(view, Qt::LeftButton, {}, from + QPoint(60, 25));
+  EXPECT_EQ(doc->GetCurrentReport(), nullptr);
+  EXPECT_NEAR(view->Projection().ViewX(before.Longitude(from.x())), from.x() + 60, 1e-6);
+  EXPECT_NEAR(view->Projection().ViewY(before.Latitude(from.y())), from.y() + 25, 1e-6);
+
+  // Keys: an arrow pans, minus zooms out, Home comes back to the listed
+  // area, F shows the whole set.
+  view->setFocus();
+  const CMapProjection panned = view->Projection();
+  QTest::keyClick(view, Qt::Key_Left);
+  EXPECT_GT(view->Projection().ViewX(panned.CenterLon()), view->width() / 2.0);
+  QTest::keyClick(view, Qt::Key_Minus);
+  EXPECT_LT(view->Projection().PixelsPerMinute(), panned.PixelsPerMinute());
+  QTest::keyClick(view, Qt::Key_Home);
+  EXPECT_EQ(view->Projection(), first);
+  QTest::keyClick(view, Qt::Key_F);
+  GeoRect bounds;
+  ASSERT_TRUE(view->Index().ReportBounds(bounds));
+  const CMapProjection fitted = view->Projection();
+  EXPECT_GE(fitted.ViewX(bounds.minLon), 29.0);
+  EXPECT_LE(fitted.ViewX(bounds.maxLon), view->width() - 29.0);
+  EXPECT_GE(fitted.ViewY(bounds.maxLat), 29.0);
+  EXPECT_LE(fitted.ViewY(bounds.minLat), view->height() - 29.0);
+
+  // The fit commands of the View menu reach the active map, and only it.
+  Main().UpdateCommandUI();
+  EXPECT_TRUE(Main().Action(ID_MAP_FIT_AREA)->isEnabled());
+  Main().RunCommand(ID_MAP_FIT_AREA);
+  EXPECT_EQ(view->Projection(), first);
+  Main().MdiArea()->setActiveSubWindow(m_pForm);
+  Main().UpdateCommandUI();
+  EXPECT_FALSE(Main().Action(ID_MAP_FIT_SET)->isEnabled());
+  EXPECT_TRUE(Main().Action(ID_WINDOW_NEW_MAP)->isEnabled());
+}
+
+TEST_F(MapWindowTest, TooltipShowsTheStationAndItsDecodedReport) {
+  StartOnSamples();
+  CMapFrame* map = OpenMap();
+  ASSERT_NE(map, nullptr);
+  const QPoint cle = At(map, "KCLE");
+  QHelpEvent help(QEvent::ToolTip, cle, map->View()->mapToGlobal(cle));
+  QApplication::sendEvent(map->View(), &help);
+  const QString tip = QToolTip::text();
+  EXPECT_TRUE(tip.startsWith("KCLE - Cleveland Hopkins International Airport (VFR)\n")) << tip.toStdString();
+  EXPECT_TRUE(tip.contains("METAR KCLE 251554Z")) << tip.toStdString();
+  QToolTip::hideText();
+}
+
+TEST_F(MapWindowTest, MapWindowsOpenWhereTheLastOneClosedAndFollowTheDatabase) {
+  StartOnSamples();
+  CMapFrame* first = OpenMap();
+  CMapFrame* second = OpenMap();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(first->geometry(), QRect(QPoint(30, 20), QSize(640, 450)));
+  EXPECT_EQ(CNimbxApp::HelpPageFor(first), "map.html");
+  second->move(44, 33);
+  second->close();
+  FlushEvents();
+  EXPECT_EQ(ReadSettingText("Preferences/Map Frame position"), "22 0 1 -1 -1 -4 -23 44 33 684 483 ");
+  CMapFrame* third = OpenMap();
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(third->geometry().topLeft(), QPoint(44, 33));
+
+  // Stations deleted from the database leave the map.
+  EXPECT_GT(first->View()->Scene().marks.size(), 0u);
+  App().StationDoc()->DeleteAllStations();
+  Paint(first);
+  EXPECT_TRUE(first->View()->Scene().marks.empty());
+  EXPECT_EQ(first->View()->Index().UnplacedReports(), 44u);
+}
+
+}  // namespace
+}  // namespace nimbulon::testing
