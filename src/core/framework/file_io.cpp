@@ -57,7 +57,8 @@ bool FileExists(const std::string& path) {
 
 namespace {
 
-// A descriptor closed when it goes out of scope.
+// A descriptor closed when it goes out of scope. Closing leaves errno as
+// it was, so Reset(open(...)) reports the open's error.
 class CFileDescriptor {
  public:
   explicit CFileDescriptor(int fd = -1) : m_fd(fd) {}
@@ -67,8 +68,10 @@ class CFileDescriptor {
   int Get() const { return m_fd; }
   int Release() { return std::exchange(m_fd, -1); }
   void Reset(int fd = -1) {
+    const int saved = errno;
     if (m_fd >= 0) ::close(m_fd);
     m_fd = fd;
+    errno = saved;
   }
 
  private:
@@ -233,8 +236,8 @@ int CFileLock::Acquire(const std::string& path, int timeoutMs) {
     if (!same) continue;
     m_fd = fd.Release();
     m_bFolder = folderLock;
-    m_nDevice = held.st_dev;
-    m_nInode = held.st_ino;
+    m_uDevice = held.st_dev;
+    m_uInode = held.st_ino;
     m_strName = folderLock ? name : std::string();
     std::lock_guard<std::mutex> guard(g_lockMutex);
     g_heldLocks.push_back(this);
@@ -248,8 +251,8 @@ void CFileLock::Adopt(int fd) {
   ::close(m_fd);
   m_fd = fd;
   m_bFolder = false;
-  m_nDevice = st.st_dev;
-  m_nInode = st.st_ino;
+  m_uDevice = st.st_dev;
+  m_uInode = st.st_ino;
   m_strName.clear();
 }
 
@@ -304,10 +307,10 @@ FileError WriteFileSafely(const std::string& path, std::string_view bytes) {
     ::fstat(dir.Get(), &folder);
     std::lock_guard<std::mutex> guard(g_lockMutex);
     for (CFileLock* lock : g_heldLocks) {
-      const bool match = lock->m_bFolder ? statError == ENOENT && lock->m_nDevice == folder.st_dev &&
-                                               lock->m_nInode == folder.st_ino && lock->m_strName == name
-                                         : statError == 0 && lock->m_nDevice == old.st_dev &&
-                                               lock->m_nInode == old.st_ino;
+      const bool match = lock->m_bFolder ? statError == ENOENT && lock->m_uDevice == folder.st_dev &&
+                                               lock->m_uInode == folder.st_ino && lock->m_strName == name
+                                         : statError == 0 && lock->m_uDevice == old.st_dev &&
+                                               lock->m_uInode == old.st_ino;
       if (match) held = lock;
     }
   }

@@ -38,12 +38,13 @@ FileError ReadFileBytes(const std::string& path, std::string& bytes);
 // points to, and every check applies to that file: only a regular file that
 // is not read-only is replaced (a FIFO, a device or a folder gives
 // accessDenied). The bytes go to a temporary file of a unique name beside
-// it, created private and given the old file's permissions before the
-// first byte, synced to disk, then renamed over the target; the folder is
-// synced after. On failure the old file is left as it was and the
-// temporary file is removed. The save holds the file's lock (CFileLock)
-// while it runs, unless this program holds it already; a lock that another
-// program keeps for longer than a few seconds gives accessDenied.
+// it, created private and given the old file's permissions (and, where it
+// may, owner and group) before the first byte, synced to disk, then renamed
+// over the target; the folder is synced after. On failure the old file is
+// left as it was and the temporary file is removed. The save holds the
+// file's lock (CFileLock) while it runs, unless this program holds it
+// already; a lock that another program keeps for longer than ten seconds
+// gives accessDenied.
 FileError WriteFileSafely(const std::string& path, std::string_view bytes);
 
 // An advisory lock (flock) on a file for the whole of a read-change-save,
@@ -75,8 +76,8 @@ class CFileLock {
 
   int m_fd = -1;
   bool m_bFolder = false;       // the file did not exist: its folder is locked
-  std::uint64_t m_nDevice = 0;  // what m_fd is
-  std::uint64_t m_nInode = 0;
+  std::uint64_t m_uDevice = 0;  // what m_fd is
+  std::uint64_t m_uInode = 0;
   std::string m_strName;        // with m_bFolder: the file's name in it
 };
 
