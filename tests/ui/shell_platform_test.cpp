@@ -314,18 +314,28 @@ class CChild {
   int m_ready[2] = {-1, -1};
 };
 
-bool BecomeAnotherUser() { return setgid(65534) == 0 && setuid(65534) == 0; }
-
 constexpr uid_t kNobody = 65534;
+
+bool BecomeAnotherUser() { return setgid(kNobody) == 0 && setuid(kNobody) == 0; }
+
+// The running program's end of the hand-over, recording what it is asked
+// to open.
+struct CRunningInstance {
+  explicit CRunningInstance(const QString& settings) : instance(settings), listening(instance.Listen()) {
+    QObject::connect(&instance, &CSingleInstance::openRequested, [this](const QStringList& f) { requests << f; });
+  }
+  CSingleInstance instance;
+  bool listening;
+  QList<QStringList> requests;
+};
 
 TEST(SingleInstance, ASecondStartHandsItsFileToTheRunningProgram) {
   CRuntimeFolders folders;
   CTempDir dir;
   const QString settings = QString::fromStdString(dir.File("n.ini"));
-  CSingleInstance running(settings);
-  ASSERT_TRUE(running.Listen());
-  QList<QStringList> requests;
-  QObject::connect(&running, &CSingleInstance::openRequested, [&](const QStringList& f) { requests << f; });
+  CRunningInstance running(settings);
+  ASSERT_TRUE(running.listening);
+  const QList<QStringList>& requests = running.requests;
 
   auto secondStart = [&](const QStringList& args) {
     QProcess second;
@@ -436,10 +446,8 @@ TEST(SingleInstance, ARequestFromAnotherUserIsDropped) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
   CRuntimeFolders folders;
   const QString settings = QString::fromStdString(folders.Dir().File("n.ini"));
-  CSingleInstance running(settings);
-  ASSERT_TRUE(running.Listen());
-  QList<QStringList> requests;
-  QObject::connect(&running, &CSingleInstance::openRequested, [&](const QStringList& f) { requests << f; });
+  CRunningInstance running(settings);
+  ASSERT_TRUE(running.listening);
   const std::string path = SocketPath(settings);
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   // Only folders of this test are opened up.
@@ -459,7 +467,7 @@ TEST(SingleInstance, ARequestFromAnotherUserIsDropped) {
   });
   EXPECT_EQ(other.Finish(), "connected:");
   FlushEvents();
-  EXPECT_TRUE(requests.isEmpty());
+  EXPECT_TRUE(running.requests.isEmpty());
 }
 
 // However many requests come while the first one's handler runs (a message
@@ -511,10 +519,8 @@ TEST(SingleInstance, RequestsWaitInABoundedQueueAndComeOneAtATime) {
 TEST(SingleInstance, APathEndingInEndDoesNotEndTheRequest) {
   CRuntimeFolders folders;
   const QString settings = QString::fromStdString(folders.Dir().File("n.ini"));
-  CSingleInstance running(settings);
-  ASSERT_TRUE(running.Listen());
-  QList<QStringList> requests;
-  QObject::connect(&running, &CSingleInstance::openRequested, [&](const QStringList& f) { requests << f; });
+  CRunningInstance running(settings);
+  ASSERT_TRUE(running.listening);
   const int fd = SendRaw(SocketPath(settings), "open\n/sets/weekend\n");
   ASSERT_GE(fd, 0);
   // The first piece is read (nothing left unread on the socket) before the
@@ -528,8 +534,8 @@ TEST(SingleInstance, APathEndingInEndDoesNotEndTheRequest) {
   ASSERT_EQ(send(fd, "/sets/monday\nend\n", 17, MSG_NOSIGNAL), 17);
   EXPECT_EQ(Answer(fd), "ok\n");
   close(fd);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !requests.isEmpty(); }, 5000));
-  EXPECT_EQ(requests, QList<QStringList>({{"/sets/weekend", "/sets/monday"}}));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !running.requests.isEmpty(); }, 5000));
+  EXPECT_EQ(running.requests, QList<QStringList>({{"/sets/weekend", "/sets/monday"}}));
 }
 
 using HandOverTest = ShellTest;
