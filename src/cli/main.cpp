@@ -11,6 +11,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <new>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -293,26 +294,57 @@ const char kImportAwxHelp[] =
     "Imports the surface reports of the AWX files into the weather set (created\n"
     "when missing) and saves it; prints the import results of each file.\n";
 
-int ImportAwx(const CArgs& args, CConsolePlatform& platform) {
-  args.Expect(2, static_cast<std::size_t>(-1));
-  const std::string& setPath = args.Positional()[0];
-  CStationDoc stations(platform);
-  CNimbxDoc set(platform, stations);
-  if (FileExists(setPath)) {
-    if (!LoadSet(set, setPath)) return kBadInput;
-  }
+// A read-change-save holds the file's lock from before the read to after
+// the save, so that two commands on one file take turns and both changes
+// stay. False (with the message shown) when it cannot be had.
+bool LockForChange(CFileLock& lock, const std::string& path) {
+  const FileError error = lock.Lock(path);
+  if (error == FileError::none) return true;
+  std::cerr << CDocument::FileErrorMessage(error, path, true) << '\n';
+  return false;
+}
+
+// Imports every file through import (false when it could not be opened or
+// read to the end) and prints the results. Whether anything was stored
+// comes back in stored; the exit code is the result.
+int ImportFiles(const CArgs& args, std::size_t first, bool& stored,
+                const std::function<bool(const std::string&, ImportCounts&)>& import) {
   int result = kOk;
-  for (std::size_t i = 1; i < args.Positional().size(); ++i) {
+  stored = false;
+  for (std::size_t i = first; i < args.Positional().size(); ++i) {
     const std::string& file = args.Positional()[i];
     ImportCounts counts;
-    if (!set.ImportAwxPath(file, counts)) {
+    const bool complete = import(file, counts);
+    if (counts.newLocations + counts.duplicateLocations > 0) stored = true;
+    if (!complete) {
       ReportImportFailure(file);
       result = kBadInput;
       if (counts.newLocations + counts.duplicateLocations + counts.unknownFormat == 0) continue;
     }
     std::cout << FormatImportSummary(file, counts) << std::flush;
   }
-  if (!set.OnSaveDocument(setPath)) return kBadInput;
+  return result;
+}
+
+// An import that stored nothing leaves the file as it was (a save would
+// still reorder it) and creates none; a new file is made when records were
+// stored or every file was read.
+bool ShouldSaveImport(bool stored, bool existed, int result) { return stored || (!existed && result == kOk); }
+
+int ImportAwx(const CArgs& args, CConsolePlatform& platform) {
+  args.Expect(2, static_cast<std::size_t>(-1));
+  const std::string& setPath = args.Positional()[0];
+  CFileLock lock;
+  if (!LockForChange(lock, setPath)) return kBadInput;
+  CStationDoc stations(platform);
+  CNimbxDoc set(platform, stations);
+  const bool existed = FileExists(setPath);
+  if (existed && !LoadSet(set, setPath)) return kBadInput;
+  bool stored = false;
+  const int result = ImportFiles(args, 1, stored, [&](const std::string& file, ImportCounts& counts) {
+    return set.ImportAwxPath(file, counts);
+  });
+  if (ShouldSaveImport(stored, existed, result) && !set.OnSaveDocument(setPath)) return kBadInput;
   return result;
 }
 
@@ -376,21 +408,17 @@ const char kStationsHelp[] =
 int StationsImport(const CArgs& args, CConsolePlatform& platform) {
   args.Expect(3, static_cast<std::size_t>(-1));
   const std::string& dbPath = args.Positional()[1];
+  CFileLock lock;
+  if (!LockForChange(lock, dbPath)) return kBadInput;
   CStationDoc stations(platform);
-  if (FileExists(dbPath) && !stations.OnOpenDocument(dbPath)) return kBadInput;
+  const bool existed = FileExists(dbPath);
+  if (existed && !stations.OnOpenDocument(dbPath)) return kBadInput;
   stations.SetPathName(dbPath);
-  int result = kOk;
-  for (std::size_t i = 2; i < args.Positional().size(); ++i) {
-    const std::string& file = args.Positional()[i];
-    ImportCounts counts;
-    if (!stations.ImportWinPlannerFile(file, counts)) {
-      ReportImportFailure(file);
-      result = kBadInput;
-      if (counts.newLocations + counts.duplicateLocations + counts.unknownFormat == 0) continue;
-    }
-    std::cout << FormatImportSummary(file, counts) << std::flush;
-  }
-  if (!stations.OnSaveDocument(dbPath)) return kBadInput;
+  bool stored = false;
+  const int result = ImportFiles(args, 2, stored, [&](const std::string& file, ImportCounts& counts) {
+    return stations.ImportWinPlannerFile(file, counts);
+  });
+  if (ShouldSaveImport(stored, existed, result) && !stations.OnSaveDocument(dbPath)) return kBadInput;
   return result;
 }
 
@@ -577,5 +605,10 @@ int main(int argc, char** argv) {
   } catch (const nimbulon::UsageError& e) {
     std::fprintf(stderr, "nimbulon-cli: %s\n\n%s", e.message.c_str(), nimbulon::kUsage);
     return nimbulon::kBadUsage;
+  } catch (const std::bad_alloc&) {
+    // Whatever the command, a file too large for memory is bad input, said
+    // once, never an abort.
+    std::fprintf(stderr, "%s\n", nimbulon::LoadMessage(nimbulon::IDP_FAILED_MEMORY_ALLOC).c_str());
+    return nimbulon::kBadInput;
   }
 }

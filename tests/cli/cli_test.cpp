@@ -1,18 +1,27 @@
 // The command-line tool run as a user runs it: as a program, with files.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <QColor>
 #include <QImage>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include "core/framework/archive.h"
 #include "core/map/map_projection.h"
+#include "core/stations/station_data.h"
+#include "core/weather/weather_data.h"
 #include "support/test_files.h"
 
 namespace nimbulon {
@@ -71,6 +80,34 @@ class CliTest : public ::testing::Test {
     dir.Write("ksea.txt", "KSEA,5,US,SEATTLE TACOMA INTL,N0472697,W1221850,x,429,Seattle\r\n");
     ASSERT_EQ(Run({"stations", "import", dir.File("stations.loc"), dir.File("ksea.txt")}).code, 0);
     ASSERT_EQ(Run({"import-awx", dir.File("set.wx"), dir.File("ksea.awx")}).code, 0);
+  }
+
+  // Starts the two command lines at once and waits for both; their exit
+  // codes.
+  std::pair<int, int> RunTogether(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    auto start = [](const std::vector<std::string>& args) {
+      const pid_t pid = fork();
+      if (pid == 0) {
+        std::vector<char*> argv{const_cast<char*>(NIMBULON_CLI)};
+        for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execv(NIMBULON_CLI, argv.data());
+        _exit(127);
+      }
+      return pid;
+    };
+    const pid_t pa = start(a);
+    const pid_t pb = start(b);
+    auto code = [](pid_t pid) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    const int ca = code(pa);
+    return {ca, code(pb)};
   }
 
   CTempDir dir;
@@ -172,6 +209,150 @@ TEST_F(CliTest, DamagedFilesAreRefusedAndLeftAlone) {
   const std::string badLoc = dir.Write("stations.loc", testing::Hex("05 00"));
   EXPECT_EQ(Run({"dump", badLoc}).code, 1);
   EXPECT_EQ(Run({"stations", "list", badLoc}).code, 1);
+}
+
+// Inputs that never end or would not fit in memory once ended in an abort
+// (exit 134) or a hang; now each is refused with its message.
+TEST_F(CliTest, InputsThatNeverEndOrAreTooLargeAreRefused) {
+  const std::string fifo = dir.File("fifo.wx");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string huge = dir.Write("huge.wx", "");
+  const std::string hugeLoc = dir.Write("huge.loc", "");
+  for (const auto& sparse : {huge, hugeLoc}) ASSERT_EQ(truncate(sparse.c_str(), off_t{4} << 30), 0);
+  const std::string awx = dir.Write("ksea.awx", "METAR KSEA 121756Z 20015G25KT 10SM BKN025 11/04 A3001\r\n");
+  const std::string txt = dir.Write("ksea.txt", "KSEA,5,US,SEATTLE TACOMA INTL,N0472697,W1221850,x,429,Seattle\r\n");
+  const std::string busy = ", it is opened by someone else.\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"dump", "/dev/zero"}, "Unable to read from /dev/zero" + busy},
+      {{"dump", fifo}, "Unable to read from " + fifo + busy},
+      {{"dump", huge}, "Out of memory.\n"},
+      {{"dump", hugeLoc}, "Out of memory.\n"},
+      {{"report", huge, "KSEA"}, "Out of memory.\n"},
+      {{"report", fifo, "KSEA", "--stations", hugeLoc}, "Out of memory.\n"},
+      {{"area", "/dev/zero", "KSEA"}, "Unable to read from /dev/zero" + busy},
+      {{"stations", "list", hugeLoc}, "Out of memory.\n"},
+      {{"import-awx", huge, awx}, "Out of memory.\n"},
+      {{"import-awx", fifo, awx}, "Unable to write to " + fifo + ", it is read-only or opened by someone else.\n"},
+      {{"stations", "import", hugeLoc, txt}, "Out of memory.\n"},
+  };
+  for (const auto& c : cases) {
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.code, 1) << c.args[0] << " " << c.args[1];
+    EXPECT_EQ(r.err, c.err) << c.args[0] << " " << c.args[1];
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  EXPECT_EQ(std::filesystem::file_size(huge), std::uintmax_t{4} << 30);
+}
+
+// A reference to a record read earlier loads as a copy: a file of a few
+// bytes per reference to one record with a long text once needed
+// gigabytes, and a station database built so stopped the program at every
+// start.
+TEST_F(CliTest, ReferencesThatCopyMoreThanTheFileAreAFormatError) {
+  constexpr int kReferences = 5000;
+  CSAData report;
+  report.m_strStation = "KSEA";
+  report.m_strReport = std::string(65535, 'r');
+  CStationData station;
+  station.m_strID = "KSEA";
+  station.m_strName = std::string(65535, 'n');
+  auto write = [&](const std::string& name, const CObject& record, bool weather) {
+    CArchive out;
+    out.WriteCount(kReferences + 1);
+    for (int i = 0; i <= kReferences; ++i) {
+      out.WriteString(i == 0 ? std::string("KSEA") : "K" + std::to_string(i));
+      out.WriteObject(&record);
+    }
+    if (weather) out.WriteCount(0);
+    return dir.Write(name, out.GetBytes());
+  };
+  const std::string set = write("refs.wx", report, true);
+  const std::string loc = write("refs.loc", station, false);
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"dump", set}, {"report", set, "KSEA"}, {"dump", loc}, {"stations", "list", loc}}) {
+    const Result r = Run(args);
+    EXPECT_EQ(r.code, 1) << args[0] << " " << args[1];
+    EXPECT_EQ(r.err, "Unexpected file format.\n") << args[0] << " " << args[1];
+    EXPECT_TRUE(r.out.empty());
+  }
+}
+
+// An import whose only file cannot be opened once still rewrote the set
+// (the same records, each bucket's order reversed) or made an empty one.
+TEST_F(CliTest, AnImportThatStoresNothingWritesNothing) {
+  // KSEA and KJFK share a bucket, so a rewrite would change the bytes.
+  const std::string awx = dir.Write("two.awx",
+                                    "METAR KSEA 121756Z 20015G25KT 10SM BKN025 11/04 A3001\r\n"
+                                    "METAR KJFK 121751Z 31012KT 10SM FEW250 08/M06 A3012\r\n");
+  const std::string txt = dir.Write("two.txt",
+                                    "KSEA,5,US,SEATTLE TACOMA INTL,N0472697,W1221850,x,429,Seattle\r\n"
+                                    "KJFK,5,US,JOHN F KENNEDY INTL,N0403823,W0734644,x,13,New York\r\n");
+  const std::string junk = dir.Write("junk.txt", "no report here\r\n");
+  const std::string missing = dir.File("missing.awx");
+  const std::string set = dir.File("set.wx");
+  const std::string loc = dir.File("stations.loc");
+  ASSERT_EQ(Run({"import-awx", set, awx}).code, 0);
+  ASSERT_EQ(Run({"stations", "import", loc, txt}).code, 0);
+  const std::string setBytes = ReadAll(set);
+  const std::string locBytes = ReadAll(loc);
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+  };
+  const Case cases[] = {
+      {{"import-awx", set, missing}, 1},
+      {{"import-awx", set, junk}, 0},
+      {{"stations", "import", loc, missing}, 1},
+      {{"stations", "import", loc, junk}, 0},
+      {{"import-awx", dir.File("new.wx"), missing}, 1},
+      {{"stations", "import", dir.File("new.loc"), missing}, 1},
+  };
+  for (const auto& c : cases) {
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.code, c.code) << c.args[0] << " " << c.args.back() << r.err;
+  }
+  EXPECT_EQ(ReadAll(set), setBytes);
+  EXPECT_EQ(ReadAll(loc), locBytes);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("new.wx")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("new.loc")));
+  // A run that reads every file still makes a new set, as before.
+  EXPECT_EQ(Run({"import-awx", dir.File("new.wx"), junk}).code, 0);
+  EXPECT_EQ(ReadAll(dir.File("new.wx")), testing::Hex("00 00 00 00"));
+}
+
+// Two commands changing one file at once once lost one of the changes; they
+// now take turns, on a file that exists and on one they create.
+TEST_F(CliTest, TwoImportsIntoOneFileAtOnceKeepBothChanges) {
+  const std::string set = dir.File("set.wx");
+  const std::string loc = dir.File("stations.loc");
+  const std::string one = dir.Write("one.awx", "METAR KZZZ 121756Z 20015KT 10SM BKN025 11/04 A3001\r\n");
+  const std::string ones = dir.Write("one.txt", "KZZZ,5,US,ZED,N0472697,W1221850,x,429,Zed\r\n");
+  for (int round = 0; round < 4; ++round) {
+    std::filesystem::remove(set);
+    std::filesystem::remove(loc);
+    if (round % 2 == 1) {
+      dir.Write("set.wx", testing::Hex("00 00 00 00"));
+      dir.Write("stations.loc", testing::Hex("00 00"));
+    }
+    EXPECT_EQ(RunTogether({"import-awx", set, NIMBULON_SAMPLES "/eastern-us.awx"}, {"import-awx", set, one}),
+              std::make_pair(0, 0));
+    EXPECT_EQ(RunTogether({"stations", "import", loc, NIMBULON_SAMPLES "/airports.txt"},
+                          {"stations", "import", loc, ones}),
+              std::make_pair(0, 0));
+    const Result reports = Run({"dump", set});
+    EXPECT_NE(reports.out.find("\"key\":\"KZZZ\""), std::string::npos) << round;
+    EXPECT_NE(reports.out.find("\"key\":\"KCLE\""), std::string::npos) << round;
+    const Result stations = Run({"dump", loc});
+    EXPECT_NE(stations.out.find("\"key\":\"KZZZ\""), std::string::npos) << round;
+    EXPECT_NE(stations.out.find("\"key\":\"KCLE\""), std::string::npos) << round;
+  }
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path())) names.push_back(e.path().filename().string());
+  EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n[0] == '.'; }), 0);
 }
 
 TEST_F(CliTest, ReportPrintsTheDecodedTextWithCrLf) {

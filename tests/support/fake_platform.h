@@ -111,7 +111,14 @@ class CFakePlatform : public CPlatformServices {
     settings[{section, key}] = std::to_string(value);
   }
 
-  void SetProgress(int percent) override { progress.push_back(percent); }
+  // Called with each progress value after it is recorded; a test may throw
+  // from it to fail an import partway.
+  std::function<void(int)> onProgress;
+
+  void SetProgress(int percent) override {
+    progress.push_back(percent);
+    if (onProgress) onProgress(percent);
+  }
   void BeginWaitCursor() override {
     ++waitCursorDepth;
     ++waitCursorBegins;

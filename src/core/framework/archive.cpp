@@ -1,5 +1,6 @@
 #include "core/framework/archive.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -14,6 +15,11 @@ constexpr std::uint32_t kBigClassTag = 0x80000000u;
 constexpr std::uint32_t kMaxIndex = 0x7FFFFFFEu;
 constexpr std::size_t kMaxClassName = 64;
 constexpr std::size_t kMaxString = 0xFFFF;
+// Copies made for references may stand for this many times the file's
+// bytes. Each counts at least kMinCopyBytes, about what a record with empty
+// texts takes in memory, so many references to a small record count too.
+constexpr std::size_t kCopyBudgetFactor = 2;
+constexpr std::size_t kMinCopyBytes = 128;
 
 }  // namespace
 
@@ -199,6 +205,10 @@ std::unique_ptr<CObject> CArchive::ReadObject(const CRuntimeClass* expected) {
       if (expected != nullptr && slot.object->GetRuntimeClass() != expected) {
         throw CArchiveException(CArchiveException::wrongClass, "record of another class");
       }
+      m_nCopiedBytes += std::max(slot.size, kMinCopyBytes);
+      if (m_nCopiedBytes > kCopyBudgetFactor * m_in.size()) {
+        throw CArchiveException(CArchiveException::tooManyCopies, "references copy more than the file holds");
+      }
       return slot.object->Clone();
     }
   }
@@ -208,8 +218,11 @@ std::unique_ptr<CObject> CArchive::ReadObject(const CRuntimeClass* expected) {
   }
   std::unique_ptr<CObject> object = cls->m_pfnCreateObject();
   TakeIndex();
-  m_loaded.push_back(Slot{nullptr, object.get()});
+  const std::size_t slot = m_loaded.size();
+  m_loaded.push_back(Slot{nullptr, object.get(), 0});
+  const std::size_t begin = m_pos;
   object->Serialize(*this);
+  m_loaded[slot].size = m_pos - begin;
   return object;
 }
 

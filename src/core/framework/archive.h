@@ -16,7 +16,10 @@
 //
 // A loading archive reads from bytes held in memory and checks every length
 // against what is left, so a damaged file gives an archive error, never a
-// crash or an allocation larger than the file.
+// crash. A reference to an object read earlier loads as a copy; since a few
+// bytes of reference can stand for a large record, the copies of one load
+// may together hold no more than twice the file's bytes, so what a load
+// creates stays a small multiple of the file.
 
 #include <algorithm>
 #include <cstddef>
@@ -40,8 +43,9 @@ class CArchiveException : public std::runtime_error {
     badClass,      // unknown class name, or a name of 64 bytes or more
     badSchema,     // a class with another schema number
     badIndex,      // a tag that names an index not handed out, or of the wrong kind
-    wrongClass,    // a record of another class than the collection holds
-    tooManyObjects // the running index would pass what the wide form holds
+    wrongClass,     // a record of another class than the collection holds
+    tooManyObjects, // the running index would pass what the wide form holds
+    tooManyCopies   // references would copy more than the file holds
   };
   CArchiveException(Cause cause, const char* what) : std::runtime_error(what), m_cause(cause) {}
   Cause m_cause;
@@ -101,8 +105,9 @@ class CArchive {
   void WriteObject(const CObject* object);
   // Reads one object; when expected is given, a record of any other class
   // is a format error. A "no object" tag gives nullptr. A reference to an
-  // object read earlier gives a copy of it, so the caller keeps every object
-  // it reads alive until the archive is done (or hands it to KeepUntilDone).
+  // object read earlier gives a copy of it (within the budget above), so the
+  // caller keeps every object it reads alive until the archive is done (or
+  // hands it to KeepUntilDone).
   std::unique_ptr<CObject> ReadObject(const CRuntimeClass* expected = nullptr);
 
   // Records that a loading collection replaced stay alive until the archive
@@ -132,8 +137,11 @@ class CArchive {
   struct Slot {
     const CRuntimeClass* cls = nullptr;  // set for class entries
     const CObject* object = nullptr;     // set for object entries
+    std::size_t size = 0;                // the object's bytes in the file
   };
   std::vector<Slot> m_loaded;
+  // What the copies made for references stand for so far, in file bytes.
+  std::size_t m_nCopiedBytes = 0;
   std::vector<std::unique_ptr<CObject>> m_retired;
 };
 

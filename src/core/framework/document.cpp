@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 
 #include "core/framework/archive.h"
 #include "core/framework/platform.h"
@@ -59,6 +60,8 @@ std::string CDocument::FileErrorMessage(FileError error, const std::string& path
       return FormatMessage1(LoadMessage(saving ? IDP_FILE_ACCESS_WRITE : IDP_FILE_SHARING_READ), path);
     case FileError::ioError:
       return FormatMessage1(LoadMessage(saving ? IDP_FILE_GENERIC_WRITE : IDP_FILE_GENERIC_READ), path);
+    case FileError::tooLarge:
+      return LoadMessage(IDP_FAILED_MEMORY_ALLOC);
     case FileError::none:
     case FileError::other:
       break;
@@ -67,19 +70,30 @@ std::string CDocument::FileErrorMessage(FileError error, const std::string& path
 }
 
 bool CDocument::OnOpenDocument(const std::string& path) {
-  std::string bytes;
-  const FileError error = ReadFileBytes(path, bytes);
-  DeleteContents();
+  // An allocation failure anywhere in the read or the load is one message,
+  // never an abort.
+  unsigned failure = 0;
+  FileError error = FileError::none;
+  try {
+    std::string bytes;
+    error = ReadFileBytes(path, bytes);
+    DeleteContents();
+    if (error == FileError::none) {
+      CArchive ar(bytes);
+      Serialize(ar);
+    }
+  } catch (const CArchiveException&) {
+    failure = IDP_FAILED_INVALID_FORMAT;
+  } catch (const std::bad_alloc&) {
+    failure = IDP_FAILED_MEMORY_ALLOC;
+  }
   if (error != FileError::none) {
     m_platform.MessageBox(FileErrorMessage(error, path, false), MsgIcon::exclamation, MsgButtons::ok);
     return false;
   }
-  try {
-    CArchive ar(bytes);
-    Serialize(ar);
-  } catch (const CArchiveException&) {
+  if (failure != 0) {
     DeleteContents();
-    m_platform.MessageBox(LoadMessage(IDP_FAILED_INVALID_FORMAT), MsgIcon::exclamation, MsgButtons::ok);
+    m_platform.MessageBox(LoadMessage(failure), MsgIcon::exclamation, MsgButtons::ok);
     return false;
   }
   SetModifiedFlag(false);
@@ -87,16 +101,21 @@ bool CDocument::OnOpenDocument(const std::string& path) {
 }
 
 bool CDocument::OnSaveDocument(const std::string& path) {
-  std::string bytes;
+  unsigned failure = 0;
+  FileError error = FileError::none;
   try {
     CArchive ar;
     Serialize(ar);
-    bytes = ar.TakeBytes();
+    error = WriteFileSafely(path, ar.GetBytes());
   } catch (const CArchiveException&) {
-    m_platform.MessageBox(LoadMessage(IDP_FAILED_TO_SAVE_DOC), MsgIcon::exclamation, MsgButtons::ok);
+    failure = IDP_FAILED_TO_SAVE_DOC;
+  } catch (const std::bad_alloc&) {
+    failure = IDP_FAILED_MEMORY_ALLOC;
+  }
+  if (failure != 0) {
+    m_platform.MessageBox(LoadMessage(failure), MsgIcon::exclamation, MsgButtons::ok);
     return false;
   }
-  const FileError error = WriteFileSafely(path, bytes);
   if (error != FileError::none) {
     m_platform.MessageBox(FileErrorMessage(error, path, true), MsgIcon::exclamation, MsgButtons::ok);
     return false;

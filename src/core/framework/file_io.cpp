@@ -1,9 +1,23 @@
 #include "core/framework/file_io.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <random>
 #include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace nimbulon {
 namespace {
@@ -41,83 +55,326 @@ bool FileExists(const std::string& path) {
   return std::filesystem::is_regular_file(std::filesystem::path(path), ec);
 }
 
-FileError ReadFileBytes(const std::string& path, std::string& bytes) {
-  bytes.clear();
-  std::error_code ec;
-  const std::filesystem::path p(path);
-  if (std::filesystem::is_directory(p, ec)) return FileError::accessDenied;
-  errno = 0;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return FromErrno(errno);
-  char chunk[1 << 16];
-  FileError result = FileError::none;
-  for (;;) {
-    const std::size_t n = std::fread(chunk, 1, sizeof chunk, f);
-    bytes.append(chunk, n);
-    if (n < sizeof chunk) {
-      if (std::ferror(f)) result = errno ? FromErrno(errno) : FileError::ioError;
-      break;
-    }
+namespace {
+
+// A descriptor closed when it goes out of scope. Closing leaves errno as
+// it was, so Reset(open(...)) reports the open's error.
+class CFileDescriptor {
+ public:
+  explicit CFileDescriptor(int fd = -1) : m_fd(fd) {}
+  ~CFileDescriptor() { Reset(); }
+  CFileDescriptor(const CFileDescriptor&) = delete;
+  CFileDescriptor& operator=(const CFileDescriptor&) = delete;
+  int Get() const { return m_fd; }
+  int Release() { return std::exchange(m_fd, -1); }
+  void Reset(int fd = -1) {
+    const int saved = errno;
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = fd;
+    errno = saved;
   }
-  std::fclose(f);
-  if (result != FileError::none) bytes.clear();
-  return result;
+
+ private:
+  int m_fd;
+};
+
+long SystemWrite(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
+detail::SaveWriteFunction g_pfnSaveWrite = SystemWrite;
+
+FileError IoErrorFromErrno(int err) {
+  const FileError error = FromErrno(err);
+  return error == FileError::other ? FileError::ioError : error;
 }
 
-FileError WriteFileSafely(const std::string& path, std::string_view bytes) {
+// The file a save or a lock is about: a symbolic link stands for the file
+// it points to (which need not exist yet).
+std::filesystem::path ResolveTarget(const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  // A link stays a link: the file it points to is the one replaced.
   fs::path target(path);
   if (fs::is_symlink(fs::symlink_status(target, ec))) {
     const fs::path resolved = fs::weakly_canonical(target, ec);
     if (!ec) target = resolved;
   }
+  return target;
+}
 
-  // A read-only target is refused as the user expects, even though the
-  // rename below would replace it.
-  const fs::file_status st = fs::status(target, ec);
-  const bool replacing = !ec && fs::exists(st);
-  if (replacing) {
-    if (fs::is_directory(st)) return FileError::accessDenied;
-    if ((st.permissions() & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) ==
-        fs::perms::none) {
-      return FileError::accessDenied;
+std::string FolderOf(const std::filesystem::path& target) {
+  const std::string folder = target.parent_path().string();
+  return folder.empty() ? std::string(".") : folder;
+}
+
+bool IsFileName(const std::string& name) { return !name.empty() && name != "." && name != ".."; }
+
+// Locks held by this program, so that a save finds the lock its own
+// read-change-save holds instead of waiting for it.
+std::mutex g_lockMutex;
+std::vector<CFileLock*> g_heldLocks;
+
+// A short unique name beside the target: a target name of the longest
+// length the file system allows still has room for its temporary file.
+std::string TemporaryName() {
+  static constexpr char kLetters[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::random_device random;
+  std::string name = ".saving-";
+  for (int i = 0; i < 10; ++i) name.push_back(kLetters[random() % (sizeof kLetters - 1)]);
+  return name + "~";
+}
+
+// The process's file creation mask, without changing it (umask() can only
+// be read by setting it, which would race with other threads).
+mode_t CurrentUmask() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Umask:", 0) != 0) continue;
+    const std::size_t digits = line.find_first_of("01234567");
+    unsigned value = 0;
+    if (digits != std::string::npos &&
+        std::from_chars(line.data() + digits, line.data() + line.size(), value, 8).ec == std::errc()) {
+      return static_cast<mode_t>(value & 0777);
     }
   }
+  return 022;
+}
 
-  const std::string temp = target.string() + ".saving~";
-  errno = 0;
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (f == nullptr) return FromErrno(errno);
+// Waits for an exclusive lock on fd: 0, or the errno value of the failure
+// (EWOULDBLOCK when the time ran out). A negative timeout waits for good.
+int WaitForLock(int fd, int timeoutMs) {
+  if (timeoutMs < 0) {
+    while (::flock(fd, LOCK_EX) != 0) {
+      if (errno != EINTR) return errno;
+    }
+    return 0;
+  }
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  std::chrono::milliseconds pause(1);
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+    if (errno != EWOULDBLOCK && errno != EINTR) return errno;
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) return EWOULDBLOCK;
+    std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+    pause = std::min(pause * 2, std::chrono::milliseconds(50));
+  }
+}
+
+// How long a save waits for a lock that another program holds: a window
+// must not freeze behind a command-line import that runs for minutes.
+constexpr int kSaveLockWaitMs = 10000;
+
+}  // namespace
+
+FileError ReadFileBytes(const std::string& path, std::string& bytes) {
+  bytes.clear();
+  // A folder, a FIFO or a device is no document, and /dev/zero or a pipe
+  // would never end. The check before the open spares a device the open;
+  // the one after it holds for what was opened.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return FileError::accessDenied;
+  // Without O_NONBLOCK a FIFO put in its place meanwhile would block the
+  // open until a writer came.
+  CFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (fd.Get() < 0) return FromErrno(errno);
+  if (::fstat(fd.Get(), &st) != 0) return FromErrno(errno);
+  if (!S_ISREG(st.st_mode)) return FileError::accessDenied;
+  if (static_cast<std::uint64_t>(st.st_size) > kMaxBinaryFileBytes) return FileError::tooLarge;
+  std::string data;
+  data.reserve(static_cast<std::size_t>(st.st_size));
+  char chunk[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd.Get(), chunk, sizeof chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return IoErrorFromErrno(errno);
+    }
+    if (n == 0) break;
+    // The file may grow while it is read.
+    if (data.size() + static_cast<std::size_t>(n) > kMaxBinaryFileBytes) return FileError::tooLarge;
+    data.append(chunk, static_cast<std::size_t>(n));
+  }
+  bytes = std::move(data);
+  return FileError::none;
+}
+
+FileError CFileLock::Lock(const std::string& path, int timeoutMs) {
+  const int err = Acquire(path, timeoutMs);
+  if (err == 0) return FileError::none;
+  return err == EWOULDBLOCK ? FileError::accessDenied : FromErrno(err);
+}
+
+int CFileLock::Acquire(const std::string& path, int timeoutMs) {
+  Unlock();
+  const std::filesystem::path target = ResolveTarget(path);
+  const std::string name = target.filename().string();
+  if (!IsFileName(name)) return EISDIR;
+  const std::string folder = FolderOf(target);
+  // A save renames a new file over the one locked; whoever waited on the
+  // old file then starts again on the new one.
+  for (;;) {
+    // Opening a device can have effects of its own; a FIFO or a device is
+    // no file to save anyway. The link, if any, is resolved already.
+    struct stat before {};
+    if (::stat(target.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) return EACCES;
+    bool folderLock = false;
+    CFileDescriptor fd(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
+    if (fd.Get() < 0) {
+      if (errno != ENOENT) return errno;
+      fd.Reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      if (fd.Get() < 0) return errno;
+      folderLock = true;
+    }
+    struct stat held {};
+    if (::fstat(fd.Get(), &held) != 0) return errno;
+    if (!folderLock && !S_ISREG(held.st_mode)) return EACCES;
+    if (const int err = WaitForLock(fd.Get(), timeoutMs)) return err;
+    struct stat now {};
+    const bool exists = ::stat(target.c_str(), &now) == 0;
+    if (!exists && errno != ENOENT) return errno;
+    const bool same = folderLock ? !exists : exists && now.st_dev == held.st_dev && now.st_ino == held.st_ino;
+    if (!same) continue;
+    m_fd = fd.Release();
+    m_bFolder = folderLock;
+    m_uDevice = held.st_dev;
+    m_uInode = held.st_ino;
+    m_strName = folderLock ? name : std::string();
+    std::lock_guard<std::mutex> guard(g_lockMutex);
+    g_heldLocks.push_back(this);
+    return 0;
+  }
+}
+
+void CFileLock::Adopt(int fd) {
+  struct stat st {};
+  ::fstat(fd, &st);
+  ::close(m_fd);
+  m_fd = fd;
+  m_bFolder = false;
+  m_uDevice = st.st_dev;
+  m_uInode = st.st_ino;
+  m_strName.clear();
+}
+
+void CFileLock::Unlock() {
+  if (m_fd < 0) return;
+  {
+    std::lock_guard<std::mutex> guard(g_lockMutex);
+    std::erase(g_heldLocks, this);
+  }
+  ::close(m_fd);
+  m_fd = -1;
+}
+
+detail::SaveWriteFunction detail::SetSaveWriteForTesting(SaveWriteFunction write) {
+  return std::exchange(g_pfnSaveWrite, write != nullptr ? write : SystemWrite);
+}
+
+FileError WriteFileSafely(const std::string& path, std::string_view bytes) {
+  const std::filesystem::path target = ResolveTarget(path);
+  const std::string name = target.filename().string();
+  if (!IsFileName(name)) return FileError::accessDenied;
+
+  // The folder stays open, so the temporary file, the rename and the sync
+  // all happen in the one folder whatever its path does meanwhile.
+  bool syncFolder = true;
+  CFileDescriptor dir(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.Get() < 0 && errno == EACCES) {
+    // A folder that may be written but not listed still takes the file.
+    dir.Reset(::open(FolderOf(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    syncFolder = false;
+  }
+  if (dir.Get() < 0) return FromErrno(errno);
+
+  // Only a regular file is replaced: a FIFO or a device given as the
+  // output would otherwise turn into a plain file. A read-only file is
+  // refused as the user expects, though the rename could replace it.
+  struct stat old {};
+  int statError = 0;
+  auto checkTarget = [&] {
+    statError = ::fstatat(dir.Get(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+    if (statError == ENOENT) return FileError::none;
+    if (statError != 0) return FromErrno(statError);
+    if (!S_ISREG(old.st_mode) || (old.st_mode & 0222) == 0) return FileError::accessDenied;
+    return FileError::none;
+  };
+  if (const FileError error = checkTarget(); error != FileError::none) return error;
+
+  // The lock of this program's own read-change-save, else one for the save.
+  CFileLock* held = nullptr;
+  {
+    struct stat folder {};
+    ::fstat(dir.Get(), &folder);
+    std::lock_guard<std::mutex> guard(g_lockMutex);
+    for (CFileLock* lock : g_heldLocks) {
+      const bool match = lock->m_bFolder ? statError == ENOENT && lock->m_uDevice == folder.st_dev &&
+                                               lock->m_uInode == folder.st_ino && lock->m_strName == name
+                                         : statError == 0 && lock->m_uDevice == old.st_dev &&
+                                               lock->m_uInode == old.st_ino;
+      if (match) held = lock;
+    }
+  }
+  CFileLock own;
+  if (held == nullptr) {
+    // Any other failure to lock is left to the save itself to report.
+    if (own.Acquire(target.string(), kSaveLockWaitMs) == EWOULDBLOCK) return FileError::accessDenied;
+    // It may have been replaced while the save waited.
+    if (const FileError error = checkTarget(); error != FileError::none) return error;
+  }
+
+  // The new file keeps the old one's permissions: a private file stays
+  // private.
+  const bool replacing = statError == 0;
+  mode_t mode = replacing ? old.st_mode & 0777 : 0666 & ~CurrentUmask();
+
+  CFileDescriptor out;
+  std::string temp;
+  for (int attempt = 0; attempt < 100 && out.Get() < 0; ++attempt) {
+    temp = TemporaryName();
+    out.Reset(::openat(dir.Get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (out.Get() < 0 && errno != EEXIST) return FromErrno(errno);
+  }
+  if (out.Get() < 0) return FileError::other;
+  // Nobody else knows the new file yet; its lock is the one that covers the
+  // path once it is renamed into place.
+  ::flock(out.Get(), LOCK_EX | LOCK_NB);
 
   FileError result = FileError::none;
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
+  struct stat created {};
+  if (replacing && ::fstat(out.Get(), &created) == 0 &&
+      (created.st_uid != old.st_uid || created.st_gid != old.st_gid)) {
+    // The old file's owner and group, where this program may give them (the
+    // owner as root, the group to a member of it); otherwise the old
+    // group's permissions would go to another group.
+    if (::fchown(out.Get(), old.st_uid, old.st_gid) != 0 &&
+        ::fchown(out.Get(), static_cast<uid_t>(-1), old.st_gid) != 0) {
+      mode &= ~static_cast<mode_t>(070);
+    }
+  }
+  if (::fchmod(out.Get(), mode) != 0) result = IoErrorFromErrno(errno);
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
+  while (result == FileError::none && left > 0) {
+    const long n = g_pfnSaveWrite(out.Get(), data, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      result = n < 0 ? IoErrorFromErrno(errno) : FileError::ioError;
+      break;
+    }
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (result == FileError::none && ::fsync(out.Get()) != 0) result = IoErrorFromErrno(errno);
+  if (result == FileError::none && ::renameat(dir.Get(), temp.c_str(), dir.Get(), name.c_str()) != 0) {
     result = FromErrno(errno);
-    if (result == FileError::other) result = FileError::ioError;
-  }
-  if (result == FileError::none && std::fflush(f) != 0) {
-    result = FromErrno(errno);
-    if (result == FileError::other) result = FileError::ioError;
-  }
-  if (std::fclose(f) != 0 && result == FileError::none) {
-    result = FromErrno(errno);
-    if (result == FileError::other) result = FileError::ioError;
-  }
-  if (result == FileError::none && replacing) {
-    // The new file keeps the old one's permissions: a private file stays
-    // private.
-    std::error_code ignore;
-    fs::permissions(fs::path(temp), st.permissions() & fs::perms::mask, fs::perm_options::replace, ignore);
-  }
-  if (result == FileError::none) {
-    fs::rename(fs::path(temp), target, ec);
-    if (ec) result = FromErrno(ec.value());
   }
   if (result != FileError::none) {
-    std::error_code ignore;
-    fs::remove(fs::path(temp), ignore);
+    ::unlinkat(dir.Get(), temp.c_str(), 0);
+    return result;
   }
+  // The rename itself reaches the disk with the folder.
+  if (syncFolder && ::fsync(dir.Get()) != 0 && errno == EIO) result = FileError::ioError;
+  if (held != nullptr) held->Adopt(out.Release());
   return result;
 }
 

@@ -19,16 +19,75 @@ enum class FileError {
   accessDenied,  // no permission, or read-only
   diskFull,
   ioError,       // any other input/output failure
+  tooLarge,      // more bytes than the program reads into memory
   other
 };
 
-// Reads the whole file into bytes.
+// The largest binary file (.wx, stations.loc) that is read into memory.
+// What the program writes stays far below it; anything larger is refused
+// before its bytes are held.
+inline constexpr std::uint64_t kMaxBinaryFileBytes = std::uint64_t{1} << 30;
+
+// Reads the whole file into bytes: a regular file of at most
+// kMaxBinaryFileBytes (else tooLarge). A FIFO, a device or a folder is
+// refused (accessDenied) without waiting on it. An allocation failure
+// leaves as std::bad_alloc.
 FileError ReadFileBytes(const std::string& path, std::string& bytes);
 
-// Writes the bytes to a temporary file beside the target, then renames it
-// over the target. On failure the old file is left as it was and the
-// temporary file is removed.
+// Replaces the file with the bytes. A symbolic link stands for the file it
+// points to, and every check applies to that file: only a regular file that
+// is not read-only is replaced (a FIFO, a device or a folder gives
+// accessDenied). The bytes go to a temporary file of a unique name beside
+// it, created private and given the old file's permissions (and, where it
+// may, owner and group) before the first byte, synced to disk, then renamed
+// over the target; the folder is synced after. On failure the old file is
+// left as it was and the temporary file is removed. The save holds the
+// file's lock (CFileLock) while it runs, unless this program holds it
+// already; a lock that another program keeps for longer than ten seconds
+// gives accessDenied.
 FileError WriteFileSafely(const std::string& path, std::string_view bytes);
+
+// An advisory lock (flock) on a file for the whole of a read-change-save,
+// so that two programs changing one file take turns instead of losing one
+// change. A safe save puts a new file in the old one's place; the lock
+// moves to the new file with it, and a program that was waiting on the old
+// one tries again. A file that does not exist yet is covered by a lock on
+// its folder until the first save creates it. Links are followed as
+// WriteFileSafely follows them.
+class CFileLock {
+ public:
+  CFileLock() = default;
+  ~CFileLock() { Unlock(); }
+  CFileLock(const CFileLock&) = delete;
+  CFileLock& operator=(const CFileLock&) = delete;
+
+  // Waits for the lock, as long as it takes when timeoutMs is negative;
+  // accessDenied when the time ran out or the path is no regular file.
+  FileError Lock(const std::string& path, int timeoutMs = -1);
+  void Unlock();
+  bool IsLocked() const { return m_fd >= 0; }
+
+ private:
+  friend FileError WriteFileSafely(const std::string& path, std::string_view bytes);
+  // 0 or the errno value of the failure (EWOULDBLOCK: the time ran out).
+  int Acquire(const std::string& path, int timeoutMs);
+  // After a save: the lock moves to the new file at the path.
+  void Adopt(int fd);
+
+  int m_fd = -1;
+  bool m_bFolder = false;       // the file did not exist: its folder is locked
+  std::uint64_t m_uDevice = 0;  // what m_fd is
+  std::uint64_t m_uInode = 0;
+  std::string m_strName;        // with m_bFolder: the file's name in it
+};
+
+namespace detail {
+// Safe saves write through this function (write(2) unless a test puts
+// another in, to see short writes, interruptions and a full disk); returns
+// the one it replaced. nullptr puts write(2) back.
+using SaveWriteFunction = long (*)(int fd, const void* data, std::size_t size);
+SaveWriteFunction SetSaveWriteForTesting(SaveWriteFunction write);
+}  // namespace detail
 
 bool FileExists(const std::string& path);
 

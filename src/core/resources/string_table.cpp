@@ -120,6 +120,7 @@ constexpr Entry kStrings[] = {
     {IDP_PARSE_REAL_RANGE, "Please enter a number between %1 and %2."},
     {IDP_PARSE_STRING_SIZE, "Please enter no more than %1 characters."},
     {IDP_FAILED_TO_START_PRINT, "Could not start print job."},
+    {IDP_FAILED_MEMORY_ALLOC, "Out of memory."},
     {IDS_PRINT_ON_PORT, "on %1"},
     {IDS_PRINT_PAGE_NUM, "Page %u"},
 };

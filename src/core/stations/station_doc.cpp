@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "core/framework/archive.h"
 #include "core/framework/cp1252.h"
@@ -247,7 +248,15 @@ CommandResult CStationDoc::OnCommand(unsigned id) {
       return CommandResult::handled;
     }
     case ID_STATIONS_IMPORT:
-      ImportWinPlanner();
+      try {
+        ImportWinPlanner();
+      } catch (const std::bad_alloc&) {
+        // The stations stored before the failure stay: the database has
+        // changed.
+        Platform().EndWaitCursor();
+        Platform().MessageBox(LoadMessage(IDP_FAILED_MEMORY_ALLOC), MsgIcon::exclamation, MsgButtons::ok);
+        FinishImport();
+      }
       return CommandResult::handled;
     default:
       return CommandResult::notHandled;

@@ -1,5 +1,6 @@
 #include "core/weather/nimbx_doc.h"
 
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -283,7 +284,17 @@ CommandResult CNimbxDoc::OnCommand(unsigned id) {
       });
       break;
     case ID_WEATHER_IMPORT:
-      ImportAwxFile();
+      try {
+        ImportAwxFile();
+      } catch (const std::bad_alloc&) {
+        // The reports stored before the failure stay: the set has changed.
+        Platform().EndWaitCursor();
+        Platform().MessageBox(LoadMessage(IDP_FAILED_MEMORY_ALLOC), MsgIcon::exclamation, MsgButtons::ok);
+        m_pCurrent = nullptr;
+        SetModifiedFlag();
+        UpdateAllViews(HINT_RELIST);
+        UpdateAllViews(HINT_REFRESH);
+      }
       break;
     case ID_FS5_WRITE_STN:
       return CommandResult::openSituationDialog;

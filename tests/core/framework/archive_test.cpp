@@ -169,6 +169,39 @@ TEST(ArchiveMap, KeyMetTwiceKeepsTheLaterRecordAndEarlierReferencesStayValid) {
   EXPECT_EQ(back.Lookup("KJFK")->m_strStation, "one");
 }
 
+// A few bytes of reference can stand for a large record: a file of
+// references to one record with a long text once needed gigabytes. The
+// record referred to may be one the map holds, or one it has replaced.
+TEST(ArchiveMap, ReferencesMayNotCopyMoreThanTheFileHolds) {
+  auto big = Report("KSEA");
+  big->m_strReport = std::string(65535, 'r');
+  auto later = Report("KSEA");
+  for (const bool replaced : {false, true}) {
+    constexpr int kReferences = 1000;
+    CArchive out;
+    out.WriteCount(kReferences + (replaced ? 2 : 1));
+    out.WriteString("KSEA");
+    out.WriteObject(big.get());
+    if (replaced) {
+      out.WriteString("KSEA");
+      out.WriteObject(later.get());
+    }
+    for (int i = 0; i < kReferences; ++i) {
+      out.WriteString("K" + std::to_string(i));
+      out.WriteObject(big.get());
+    }
+    ASSERT_LT(out.GetBytes().size(), 80000u);
+    CArchive in(out.GetBytes());
+    CKeyedMap<CSAData> back;
+    try {
+      SerializeMap(in, back, &CSAData::classCSAData);
+      ADD_FAILURE() << "read " << back.GetCount() << " records without error";
+    } catch (const CArchiveException& e) {
+      EXPECT_EQ(e.m_cause, CArchiveException::tooManyCopies) << replaced;
+    }
+  }
+}
+
 // The old encoding stops at 16,381 indexes; past that the wide forms take
 // over exactly where the short ones run out.
 TEST(ArchiveWideForms, ClassReferenceSwitchesAtIndex0x7FFF) {

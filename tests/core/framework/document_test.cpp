@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <new>
 
 #include "core/framework/archive.h"
 #include "core/framework/import_summary.h"
@@ -20,7 +24,10 @@ using testing::ReadAll;
 class CReportsDoc : public CDocument {
  public:
   using CDocument::CDocument;
-  void Serialize(CArchive& ar) override { SerializeMap(ar, m_reports, &CSAData::classCSAData); }
+  void Serialize(CArchive& ar) override {
+    if (m_bOutOfMemory) throw std::bad_alloc();
+    SerializeMap(ar, m_reports, &CSAData::classCSAData);
+  }
   void DeleteContents() override { m_reports.RemoveAll(); }
   std::string GetFileFilter() const override { return "Weather Files (*.wx)|*.wx|"; }
   std::string GetDefaultExtension() const override { return ".wx"; }
@@ -31,6 +38,7 @@ class CReportsDoc : public CDocument {
     SetModifiedFlag();
   }
   CKeyedMap<CSAData> m_reports;
+  bool m_bOutOfMemory = false;
 };
 
 class CCountingView : public CView {
@@ -64,7 +72,15 @@ TEST(Document, OpenFailuresShowTheFileMessages) {
   };
   const std::string missing = dir.File("missing.wx");
   const std::string damaged = dir.Write("damaged.wx", testing::Hex("01 00 04") + "KSEA" + testing::Hex("FF FF"));
+  const std::string fifo = dir.File("fifo.wx");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string huge = dir.Write("huge.wx", "");
+  ASSERT_EQ(truncate(huge.c_str(), off_t{4} << 30), 0);
   const Case cases[] = {
+      // Neither blocks nor reads without end.
+      {fifo, "Unable to read from " + fifo + ", it is opened by someone else."},
+      {"/dev/zero", "Unable to read from /dev/zero, it is opened by someone else."},
+      {huge, "Out of memory."},
       {missing, missing + "\nCannot find this file.\nPlease verify that the correct path and file name are given."},
       {damaged, "Unexpected file format."},
       {dir.Path().string(), "Unable to read from " + dir.Path().string() + ", it is opened by someone else."},
@@ -116,6 +132,23 @@ TEST(Document, FailedSaveKeepsTheOldFileAndTheModifiedFlag) {
   EXPECT_EQ(platform.messages.back().text, "Unable to write to " + ro + ", it is read-only or opened by someone else.");
   EXPECT_EQ(ReadAll(ro), "old");
   EXPECT_TRUE(doc.IsModified());
+}
+
+TEST(Document, RunningOutOfMemoryIsOneMessageNeverAnAbort) {
+  CTempDir dir;
+  CFakePlatform platform;
+  CReportsDoc doc(platform);
+  const std::string path = dir.Write("set.wx", testing::Hex("00 00"));
+  doc.Add("KSEA");
+  doc.m_bOutOfMemory = true;
+  EXPECT_FALSE(doc.OnOpenDocument(path));
+  EXPECT_TRUE(doc.m_reports.IsEmpty());
+  doc.Add("KSEA");
+  EXPECT_FALSE(doc.DoSave(path));
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_EQ(ReadAll(path), testing::Hex("00 00"));
+  ASSERT_EQ(platform.messages.size(), 2u);
+  for (const auto& m : platform.messages) EXPECT_EQ(m.text, "Out of memory.");
 }
 
 TEST(Document, SaveModifiedAsksAndFollowsTheAnswer) {

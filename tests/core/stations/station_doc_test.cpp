@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -518,6 +519,29 @@ TEST_F(StationDocTest, NearestStationOfAWeatherSet) {
   ASSERT_EQ(weather.AddReport(report), 0);
   EXPECT_TRUE(doc.FindNearestStation(-7338.5, 2846.97, id, weather));
   EXPECT_EQ(id, "KPDX");
+}
+
+// A station import that runs out of memory partway keeps the stations
+// stored before it and shows the one message.
+TEST_F(StationDocTest, AnImportThatRunsOutOfMemoryKeepsWhatItStored) {
+  CTempDir dir;
+  platform.openChoices.push_back(dir.Write("three.txt",
+                                           "KSEA,5,US,SEATTLE TACOMA INTL,N0472697,W1221850,x,429,Seattle\r\n"
+                                           "KJFK,5,US,JOHN F KENNEDY INTL,N0403823,W0734644,x,13,New York\r\n"
+                                           "KBOS,5,US,GENERAL EDWARD LAWRENCE LOGAN,N0422152,W0710019,x,20,Boston\r\n"));
+  platform.onProgress = [this](int percent) {
+    if (percent > 40) {
+      platform.onProgress = nullptr;
+      throw std::bad_alloc();
+    }
+  };
+  EXPECT_EQ(doc.OnCommand(ID_STATIONS_IMPORT), CommandResult::handled);
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(platform.messages[0].text, "Out of memory.");
+  EXPECT_EQ(platform.waitCursorDepth, 0);
+  EXPECT_EQ(WalkOrder(doc.GetStations()), std::vector<std::string>{"KSEA"});
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_EQ(doc.GetCurrentStation(), nullptr);
 }
 
 }  // namespace

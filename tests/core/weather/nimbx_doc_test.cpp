@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -672,6 +673,30 @@ TEST_F(WeatherDoc, WindowAndDialogCommandsAreLeftToTheDesktop) {
   // Import runs the AWX import, which starts with its file dialog.
   EXPECT_EQ(doc.OnCommand(ID_WEATHER_IMPORT), CommandResult::handled);
   EXPECT_EQ(platform.openFilters.size(), 1u);
+}
+
+// An import that runs out of memory partway keeps the reports stored before
+// it, shows the one message, and leaves no wait cursor behind.
+TEST_F(WeatherDoc, AnImportThatRunsOutOfMemoryKeepsWhatItStored) {
+  CTempDir dir;
+  platform.openChoices.push_back(dir.Write("three.awx",
+                                           "METAR KSEA 121756Z 20015G25KT 10SM BKN025 11/04 A3001\r\n"
+                                           "METAR KJFK 121751Z 31012KT 10SM FEW250 08/M06 A3012\r\n"
+                                           "METAR KBOS 121754Z 04010KT 10SM OVC030 02/M03 A3020\r\n"));
+  // The progress after the first line fails.
+  platform.onProgress = [this](int percent) {
+    if (percent > 40) {
+      platform.onProgress = nullptr;
+      throw std::bad_alloc();
+    }
+  };
+  EXPECT_EQ(doc.OnCommand(ID_WEATHER_IMPORT), CommandResult::handled);
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(platform.messages[0].text, "Out of memory.");
+  EXPECT_EQ(platform.waitCursorDepth, 0);
+  EXPECT_EQ(Keys(), std::vector<std::string>{"KSEA"});
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_EQ(view.TakeHints(), (std::vector<int>{HINT_RELIST, HINT_REFRESH}));
 }
 
 }  // namespace

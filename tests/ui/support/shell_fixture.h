@@ -39,11 +39,12 @@ class ShellTest : public ::testing::Test {
     return s.value(key).toString();
   }
 
-  CNimbxApp& Start(const QStringList& documents = {}) {
+  CNimbxApp& Start(const QStringList& documents = {}, bool singleInstance = false) {
     AppOptions options;
     options.settingsFile = SettingsFile();
     options.programDirectory = ProgramDir();
     options.documents = documents;
+    options.singleInstance = singleInstance;
     m_app = std::make_unique<CNimbxApp>(options);
     EXPECT_TRUE(m_app->InitInstance());
     FlushEvents();
