@@ -10,13 +10,16 @@
 #include <QCommandLineParser>
 #include <QTimer>
 
+#include "core/app/version.h"
 #include "ui/app/nimbx_app.h"
 #include "ui/app/qt_platform.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("nimbulon");
-  QApplication::setApplicationVersion("1.2");
+  QApplication::setApplicationVersion(nimbulon::kVersion);
+  // Ties the windows to the installed desktop entry (its icon and name).
+  QGuiApplication::setDesktopFileName(nimbulon::kAppId);
 
   QCommandLineParser parser;
   parser.setApplicationDescription("Weather editor for flight simulators");
