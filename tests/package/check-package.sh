@@ -140,9 +140,16 @@ complete_words() {
 
 step "the packaged programs"
 [[ $("$cli" --version) == "nimbulon-cli $version" ]] || fail "nimbulon-cli --version: $("$cli" --version)"
-export QT_QPA_PLATFORM=offscreen
-gui_version=$("$pkg/usr/bin/nimbulon" --version 2>/dev/null)
+# --version and --help need no display.
+gui_version=$(env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY "$pkg/usr/bin/nimbulon" --version 2>&1)
 [[ $gui_version == "nimbulon $version" ]] || fail "nimbulon --version: $gui_version"
+# The hand-written page knows every option the program takes.
+gui_page=$(gzip -dc "$pkg/usr/share/man/man1/nimbulon.1.gz")
+for option in $(env -u DISPLAY "$pkg/usr/bin/nimbulon" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+  [[ $option == --help-all ]] && continue
+  grep -qF -- "${option//-/\\-}" <<<"$gui_page" || fail "nimbulon.1 lacks $option"
+done
+export QT_QPA_PLATFORM=offscreen
 # A new user's first start, from the unpacked package as from /usr: the
 # station database and the sample set go to the user's data folder, never
 # beside the program.
