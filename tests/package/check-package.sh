@@ -5,9 +5,10 @@
 # the manual pages and the completion; then runs the packaged programs from
 # the unpacked package as an installed program runs.
 #
-#   check-package.sh SOURCE_DIR BUILD_DIR VERSION CMAKE GENERATOR JOBS
+#   check-package.sh SOURCE_DIR BUILD_DIR VERSION CMAKE GENERATOR JOBS LIBDIR
+# (LIBDIR: the situation-file library's folder under /usr)
 set -euo pipefail
-src=$1 build=$2 version=$3 cmake=$4 generator=$5 jobs=$6
+src=$1 build=$2 version=$3 cmake=$4 generator=$5 jobs=$6 libdir=/usr/$7
 
 failures=0
 fail() {
@@ -53,7 +54,7 @@ for size in 16 22 32 48 64 128 256; do
            "/usr/share/icons/hicolor/${size}x${size}/mimetypes/application-x-nimbulon-weather.png")
 done
 # What other parts of the program ship goes in once the build makes it.
-[[ -f $build/bin/BGLDEC.DLL ]] && expect+=(/usr/lib/nimbulon/BGLDEC.DLL)
+[[ -f $build/bin/BGLDEC.DLL ]] && expect+=("$libdir/BGLDEC.DLL")
 [[ -f $build/bin/nb1.txt ]] && expect+=(/usr/share/nimbulon/nb1.txt)
 [[ -f $build/bin/nb2.txt ]] && expect+=(/usr/share/nimbulon/nb2.txt)
 for f in "${expect[@]}"; do
@@ -62,8 +63,8 @@ done
 # Every user's station database is their own: none is shipped.
 if grep -q 'stations\.loc$' <<<"$listing"; then fail "the package ships a stations.loc"; fi
 if grep -q '^/usr/local\|^/home\|/build' <<<"$listing"; then fail "files outside /usr"; fi
-if grep -qx '/usr/lib/nimbulon/' <<<"$listing" && ! grep -q '^/usr/lib/nimbulon/.' <<<"$listing"; then
-  fail "an empty /usr/lib/nimbulon"
+if grep -qxF "$libdir/" <<<"$listing" && ! grep -qF "$libdir/." <<<"$listing"; then
+  fail "an empty $libdir"
 fi
 
 step "control"

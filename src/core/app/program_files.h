@@ -20,8 +20,8 @@ class CStationDoc;
 std::string InstalledDataDirectory(const std::string& programDir);
 
 // A file the program ships (BGLDEC.DLL, nb1.txt, nb2.txt): beside the
-// program, else in the install's library folder (lib/nimbulon/), else in its
-// shared data folder. In none of them: the path beside the program, so a
+// program, else in the install's library folder (lib/<multiarch>/nimbulon/),
+// else in its shared data folder. In none of them: the path beside the program, so a
 // message names the usual place.
 std::string FindProgramFile(const std::string& programDir, const std::string& name);
 

@@ -61,7 +61,7 @@ class CQtPlatform : public CPlatformServices {
   // of an installed program), with its trailing separator.
   std::string UserDataDirectory() const;
   // A file the program ships (BGLDEC.DLL, nb1.txt, nb2.txt): beside the
-  // program, or in an install's lib/nimbulon/ or share/nimbulon/.
+  // program, or in an install's library or shared data folder.
   std::string ProgramFile(const std::string& name);
   std::optional<std::string> LoadComponentVersion(const std::string& path) override;
   bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,

@@ -1,6 +1,6 @@
 // Where the program finds what it ships and keeps what it makes, in the
 // three layouts it meets: a folder of its own (the build tree), an install
-// (bin/ beside share/nimbulon/ and lib/nimbulon/), and a bare folder.
+// (bin/ beside share/nimbulon/ and the library folder), and a bare folder.
 
 #include "core/app/program_files.h"
 
@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "core/app/install_dirs.h"
 #include "core/framework/file_io.h"
 #include "core/stations/station_doc.h"
 #include "core/weather/nimbx_doc.h"
@@ -21,10 +22,10 @@ namespace fs = std::filesystem;
 
 class ProgramFilesTest : public ::testing::Test {
  protected:
-  // root/bin/ with root/share/nimbulon/samples/ and root/lib/nimbulon/.
+  // root/bin/ with root/share/nimbulon/samples/ and the library folder.
   std::string Installed() {
     fs::create_directories(m_dir.Path() / "inst/bin");
-    fs::create_directories(m_dir.Path() / "inst/lib/nimbulon");
+    fs::create_directories(LibraryDir());
     CopySamples(m_dir.Path() / "inst/share/nimbulon/samples");
     return m_dir.File("inst/bin") + "/";
   }
@@ -36,6 +37,9 @@ class ProgramFilesTest : public ::testing::Test {
   std::string Bare() {
     fs::create_directories(m_dir.Path() / "bare");
     return m_dir.File("bare") + "/";
+  }
+  std::string LibraryDir() const {
+    return (m_dir.Path() / "inst/bin" / kInstalledLibDir).lexically_normal().string();
   }
   std::string UserData() const { return m_dir.File("home/.local/share/nimbulon") + "/"; }
   void Touch(const std::string& path) {
@@ -60,9 +64,9 @@ TEST_F(ProgramFilesTest, ShippedFilesAreFoundBesideTheProgramFirstThenInTheInsta
   const std::string root = m_dir.File("inst");
   // Nowhere: the usual place, for the message.
   EXPECT_EQ(FindProgramFile(inst, "BGLDEC.DLL"), inst + "BGLDEC.DLL");
-  Touch(root + "/lib/nimbulon/BGLDEC.DLL");
+  Touch(LibraryDir() + "BGLDEC.DLL");
   Touch(root + "/share/nimbulon/nb1.txt");
-  EXPECT_EQ(FindProgramFile(inst, "BGLDEC.DLL"), root + "/lib/nimbulon/BGLDEC.DLL");
+  EXPECT_EQ(FindProgramFile(inst, "BGLDEC.DLL"), LibraryDir() + "BGLDEC.DLL");
   EXPECT_EQ(FindProgramFile(inst, "nb1.txt"), root + "/share/nimbulon/nb1.txt");
   Touch(inst + "nb1.txt");
   EXPECT_EQ(FindProgramFile(inst, "nb1.txt"), inst + "nb1.txt");
