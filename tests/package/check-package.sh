@@ -99,10 +99,11 @@ grep -q "<release version=\"$version\"" "$pkg/usr/share/metainfo/io.github.nimbu
   fail "the metadata has no release $version"
 
 step "lintian"
-# Every tag is shown; errors fail. Lintian warns when run as root.
-lintian --pedantic --display-info --show-overrides --fail-on error "$deb" 2>&1 |
-  grep -v 'running with root privileges' || true
-lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian reports errors"
+# Every tag is shown; errors fail. (Lintian warns when run as root.)
+lintian_rc=0
+tags=$(lintian --pedantic --display-info --show-overrides --fail-on error "$deb" 2>&1) || lintian_rc=$?
+grep -v 'running with root privileges' <<<"$tags" || true
+((lintian_rc == 0)) || fail "lintian reports errors"
 
 step "manual pages"
 cli=$pkg/usr/bin/nimbulon-cli
