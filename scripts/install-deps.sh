@@ -8,6 +8,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   fonts-dejavu-core xvfb xauth locales
+  # Making and checking the Debian package (tests/package).
+  dpkg-dev desktop-file-utils appstream lintian bash-completion man-db
 )
 if [[ "${1:-}" == "--dev" ]]; then
   # Tools for fuzzing, screenshots (xdotool clicks through the program under

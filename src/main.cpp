@@ -10,32 +10,67 @@
 #include <QCommandLineParser>
 #include <QTimer>
 
+#include <string_view>
+
+#include "core/app/version.h"
 #include "ui/app/nimbx_app.h"
 #include "ui/app/qt_platform.h"
 
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName("nimbulon");
-  QApplication::setApplicationVersion("1.2");
+namespace {
 
-  QCommandLineParser parser;
+struct CommandLine {
+  QCommandLineOption settings{"settings", "Use this settings file.", "FILE"};
+  QCommandLineOption quit{"quit-after-start", "End once started (for timing the start-up)."};
+};
+
+void Describe(QCommandLineParser& parser, const CommandLine& options) {
   parser.setApplicationDescription("Weather editor for flight simulators");
   parser.addHelpOption();
   parser.addVersionOption();
-  const QCommandLineOption settingsOption("settings", "Use this settings file.", "FILE");
-  const QCommandLineOption quitOption("quit-after-start", "End once started (for timing the start-up).");
-  parser.addOption(settingsOption);
-  parser.addOption(quitOption);
+  parser.addOption(options.settings);
+  parser.addOption(options.quit);
   parser.addPositionalArgument("files", "Weather sets to open.", "[FILE.wx ...]");
+}
+
+// --help and --version only print: they are answered before a window
+// system is needed, so they work without a display too.
+bool OnlyPrints(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (a == "--") break;
+    if (a == "-h" || a == "-?" || a == "--help" || a == "--help-all" || a == "-v" || a == "--version") return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication::setApplicationName("nimbulon");
+  QCoreApplication::setApplicationVersion(nimbulon::kVersion);
+  const CommandLine commandLine;
+  if (OnlyPrints(argc, argv)) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    Describe(parser, commandLine);
+    parser.process(app);  // prints and ends
+    return 0;
+  }
+  QApplication app(argc, argv);
+  // Ties the windows to the installed desktop entry (its icon and name).
+  QGuiApplication::setDesktopFileName(nimbulon::kAppId);
+
+  QCommandLineParser parser;
+  Describe(parser, commandLine);
   parser.process(app);
 
   nimbulon::AppOptions options;
-  options.settingsFile = nimbulon::ResolveSettingsFile(parser.value(settingsOption));
+  options.settingsFile = nimbulon::ResolveSettingsFile(parser.value(commandLine.settings));
   options.documents = parser.positionalArguments();
-  options.singleInstance = !parser.isSet(quitOption);
+  options.singleInstance = !parser.isSet(commandLine.quit);
   nimbulon::CNimbxApp nimbx(options);
   if (!nimbx.InitInstance()) return 0;
-  if (parser.isSet(quitOption)) {
+  if (parser.isSet(commandLine.quit)) {
     QTimer::singleShot(0, &app, [] { QApplication::quit(); });
   }
   app.exec();

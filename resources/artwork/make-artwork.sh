@@ -41,6 +41,8 @@ convert -size 32x32 xc:none -stroke '#6b4e00' -strokewidth 1.5 -fill '#ffd21f' \
   -draw "polygon 19,1 7,17 14,17 10,31 25,12 17,12 22,1" "$out/bolt.png"
 
 # Program icon (2): a white cloud on a blue sky, a yellow bolt below it.
+# icons/nimbulon.svg is the same drawing by hand, for desktops that scale
+# icons: change both together.
 convert -size 256x256 xc:none \
   -fill '#2a6fc9' -stroke '#17457f' -strokewidth 6 -draw "roundrectangle 8,8 247,247 40,40" \
   -stroke none -fill '#5c9be6' -draw "roundrectangle 14,14 241,120 34,34" \

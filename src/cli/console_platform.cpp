@@ -1,6 +1,7 @@
 #include "console_platform.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -46,6 +47,15 @@ std::string CConsolePlatform::ProgramDirectory() {
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return "./";
   return exe.parent_path().string() + "/";
+}
+
+std::string CConsolePlatform::UserDataDirectory() const {
+  // As the desktop program finds it: only an absolute XDG_DATA_HOME counts.
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/nimbulon/";
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] == '\0') return {};
+  return std::string(home) + "/.local/share/nimbulon/";
 }
 
 std::optional<std::string> CConsolePlatform::LoadComponentVersion(const std::string&) { return std::nullopt; }

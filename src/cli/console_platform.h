@@ -23,6 +23,10 @@ class CConsolePlatform : public CPlatformServices {
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
   std::string ProgramDirectory() override;
+  // The desktop program's data folder of this user ($XDG_DATA_HOME/nimbulon/,
+  // else ~/.local/share/nimbulon/), with its trailing separator; empty
+  // without a home folder.
+  std::string UserDataDirectory() const;
   std::optional<std::string> LoadComponentVersion(const std::string& path) override;
   bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                     const std::string& workingDirectory) override;

@@ -21,6 +21,8 @@
 #include "cli_json.h"
 #include "console_platform.h"
 #include "map_command.h"
+#include "core/app/program_files.h"
+#include "core/app/version.h"
 #include "core/framework/archive.h"
 #include "core/framework/cp1252.h"
 #include "core/framework/document.h"
@@ -124,15 +126,11 @@ bool IsStationFile(const std::string& path) {
 }
 
 // Opens a station database; nullopt path means none was named, and the
-// program directory's stations.loc is used when it exists.
+// desktop program's is used when there is one (beside the program, else in
+// the user's data folder).
 bool LoadStations(CStationDoc& stations, const std::optional<std::string>& path, CConsolePlatform& platform) {
-  std::string file;
-  if (path) {
-    file = *path;
-  } else {
-    file = platform.ProgramDirectory() + LoadResourceString(IDS_STATIONS_FILE);
-    if (!FileExists(file)) return true;
-  }
+  const std::string file = path ? *path : FindStationsFile(platform.ProgramDirectory(), platform.UserDataDirectory());
+  if (file.empty()) return true;
   return stations.OnOpenDocument(file);
 }
 
@@ -352,7 +350,8 @@ const char kReportHelp[] =
     "usage: nimbulon-cli report SET.wx ID [--stations STATIONS.loc] [--ansi]\n"
     "Prints the decoded weather report of station ID of the set, with CR LF line\n"
     "ends, in UTF-8 (or the Windows-1252 bytes with --ansi). Without --stations\n"
-    "the stations.loc beside the program is used when there is one.\n";
+    "the desktop program's station database is used when there is one: the\n"
+    "stations.loc beside the program, else ~/.local/share/nimbulon/stations.loc.\n";
 
 const char kAreaHelp[] =
     "usage: nimbulon-cli area SET.wx ID [--stations STATIONS.loc]\n"
@@ -509,7 +508,7 @@ const char kUsage[] =
     "  random      random weather at a flight-rule level as JSON\n"
     "  map         draw the weather map of a set into a PNG file\n"
     "\n"
-    "Every command takes --help.\n";
+    "Every command takes --help. --version prints the version.\n";
 
 const char kRandomHelp[] =
     "usage: nimbulon-cli random --level 0|1|2 --elevation FEET [--seed N]\n"
@@ -565,6 +564,10 @@ int Run(int argc, char** argv) {
   CConsolePlatform platform;
   if (command == "help" || command == "--help" || command == "-h") {
     std::fputs(kUsage, stdout);
+    return kOk;
+  }
+  if (command == "--version") {
+    std::cout << "nimbulon-cli " << kVersion << '\n';
     return kOk;
   }
   if (command == "stations") return Stations(argc, argv, platform);

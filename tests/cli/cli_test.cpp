@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app/version.h"
 #include "core/framework/archive.h"
 #include "core/map/map_projection.h"
 #include "core/stations/station_data.h"
@@ -51,7 +52,7 @@ std::string Quote(const std::string& arg) {
 class CliTest : public ::testing::Test {
  protected:
   Result Run(const std::vector<std::string>& args, const std::string& input = {}) {
-    std::string cmd = Quote(NIMBULON_CLI);
+    std::string cmd = environment + Quote(program);
     for (const auto& a : args) cmd += " " + Quote(a);
     const std::string in = dir.Write("stdin.txt", input);
     cmd += " <" + Quote(in) + " 2>" + Quote(dir.File("stderr.txt"));
@@ -111,6 +112,8 @@ class CliTest : public ::testing::Test {
   }
 
   CTempDir dir;
+  std::string program = NIMBULON_CLI;
+  std::string environment;  // "NAME=value " words before the program
 };
 
 TEST_F(CliTest, UsageErrorsExitTwoAndEveryCommandHasHelp) {
@@ -128,6 +131,40 @@ TEST_F(CliTest, UsageErrorsExitTwoAndEveryCommandHasHelp) {
     EXPECT_EQ(help.code, 0) << command;
     EXPECT_EQ(help.out.rfind("usage: nimbulon-cli " + std::string(command), 0), 0u) << command;
   }
+}
+
+TEST_F(CliTest, VersionIsTheProjectsOwn) {
+  const Result r = Run({"--version"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, std::string("nimbulon-cli ") + kVersion + "\n");
+}
+
+// Without --stations the desktop program's database is used: the one
+// beside the tool, else the one in the user's data folder.
+TEST_F(CliTest, ReportFindsTheDesktopProgramsStationDatabase) {
+  MakeSeattle();
+  // A copy of the tool in a folder of its own, so no database of the
+  // build tree is beside it.
+  std::filesystem::create_directories(dir.Path() / "bin");
+  program = dir.File("bin/nimbulon-cli");
+  std::filesystem::copy_file(NIMBULON_CLI, program);
+  environment = "XDG_DATA_HOME=" + Quote(dir.File("data")) + " ";
+  const std::string header = "Weather report for : KSEA - SEATTLE TACOMA INTL\r\n";
+
+  const Result bare = Run({"report", dir.File("set.wx"), "KSEA"});
+  ASSERT_EQ(bare.code, 0) << bare.err;
+  EXPECT_EQ(bare.out.find(header), std::string::npos) << bare.out;
+
+  std::filesystem::create_directories(dir.Path() / "data/nimbulon");
+  std::filesystem::copy_file(dir.File("stations.loc"), dir.File("data/nimbulon/stations.loc"));
+  const Result fromData = Run({"report", dir.File("set.wx"), "KSEA"});
+  EXPECT_EQ(fromData.out.rfind(header, 0), 0u) << fromData.out;
+
+  // One beside the tool comes first: this one does not know KSEA.
+  dir.Write("bin/stations.loc", testing::Hex("00 00"));
+  const Result beside = Run({"report", dir.File("set.wx"), "KSEA"});
+  ASSERT_EQ(beside.code, 0) << beside.err;
+  EXPECT_EQ(beside.out.find(header), std::string::npos) << beside.out;
 }
 
 TEST_F(CliTest, DecodePrintsOneObjectPerLine) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/stations/station_doc.h"
 #include "ui/support/shell_fixture.h"
 
@@ -119,6 +121,51 @@ TEST_F(StartupTest, ModifiedStationDatabaseIsOfferedForSavingOnExit) {
     EXPECT_TRUE(Exit());
   }
   EXPECT_TRUE(FileExists(Dir().File("stations.loc")));
+}
+
+// An installed program (bin/ beside share/nimbulon/samples/) gives a new
+// user real data at once and keeps it in the user's data folder.
+TEST_F(StartupTest, AnInstalledProgramsFirstStartOpensTheSamplesFromTheUsersDataFolder) {
+  namespace fs = std::filesystem;
+  const fs::path root = Dir().Path() / "usr";
+  fs::create_directories(root / "bin");
+  fs::create_directories(root / "share/nimbulon/samples");
+  for (const char* name : {"airports.txt", "eastern-us.awx"}) {
+    fs::copy_file(fs::path(NIMBULON_SAMPLES) / name, root / "share/nimbulon/samples" / name);
+  }
+  SetProgramDir((root / "bin").string());
+  const std::string set = DataDir() + "eastern-us.wx";
+
+  // With a document of the user's, no sample set is made.
+  const std::string own = Dir().Write("own.wx", Hex("00 00 00 00"));
+  Start({QString::fromStdString(own)});
+  EXPECT_FALSE(FileExists(set));
+  Stop();
+  WriteSetting("Recent File List/File1", "");
+
+  {
+    CModalScript script;
+    Start();
+    EXPECT_TRUE(script.texts.empty());
+  }
+  EXPECT_EQ(App().StationDoc()->GetPathName(), DataDir() + "stations.loc");
+  EXPECT_NE(App().StationDoc()->GetStations().Lookup("KCLE"), nullptr);
+  ASSERT_EQ(App().Documents().size(), 1u);
+  EXPECT_EQ(App().Documents()[0]->GetPathName(), set);
+  EXPECT_EQ(Main().windowTitle(), "Nimbulon - eastern-us.wx");
+  EXPECT_NE(ActiveWeather()->GetReports().Lookup("KCLE"), nullptr);
+  EXPECT_EQ(ReadSettingText("Recent File List/File1"), QString::fromStdString(set));
+  ASSERT_TRUE(Exit());
+  Stop();
+
+  // Later starts read the saved database and begin with a new set; the
+  // sample waits in the recent files.
+  Start();
+  EXPECT_EQ(App().StationDoc()->GetPathName(), DataDir() + "stations.loc");
+  EXPECT_NE(App().StationDoc()->GetStations().Lookup("KCLE"), nullptr);
+  ASSERT_EQ(App().Documents().size(), 1u);
+  EXPECT_EQ(App().Documents()[0]->GetTitle(), "Weather1");
+  EXPECT_FALSE(FileExists(Dir().File("usr/bin/stations.loc")));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "core/app/version.h"
 #include "core/resources/string_ids.h"
 #include "ui/app/artwork.h"
 
@@ -13,7 +14,7 @@ namespace nimbulon {
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent), m_picture(LoadBitmap(IDB_ABOUT)) {
   setObjectName(QString("d%1").arg(IDD_ABOUTBOX));
   setWindowTitle("About Nimbulon");
-  auto* version = new QLabel("Version 1.2", this);
+  auto* version = new QLabel(QString("Version ") + kVersion, this);
   version->setObjectName("versionText");
   // The text stands on the picture's sky.
   version->setStyleSheet("color: #0d2a55; background: transparent;");

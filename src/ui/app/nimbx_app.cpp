@@ -7,6 +7,7 @@
 #include <QPrinter>
 #include <QTimer>
 
+#include "core/app/program_files.h"
 #include "core/app/settings_table.h"
 #include "core/framework/cp1252.h"
 #include "core/framework/file_io.h"
@@ -41,7 +42,8 @@ QString DocumentPath(const QString& path) {
 CNimbxApp::CNimbxApp(AppOptions options, QObject* parent)
     : QObject(parent),
       m_options(std::move(options)),
-      m_pPlatform(std::make_unique<CQtPlatform>(m_options.settingsFile, m_options.programDirectory)),
+      m_pPlatform(std::make_unique<CQtPlatform>(m_options.settingsFile, m_options.programDirectory,
+                                                m_options.dataDirectory)),
       m_pStationDoc(std::make_unique<CStationDoc>(*m_pPlatform)) {}
 
 CNimbxApp::~CNimbxApp() {
@@ -73,10 +75,11 @@ bool CNimbxApp::InitInstance() {
   // 5. The station database.
   OpenStationDatabase();
 
-  // 6. The command line's documents, else a new weather set.
+  // 6. The command line's documents, else a new weather set. The very
+  // first start (no recent files yet) shows the bundled sample weather.
   if (!m_options.documents.isEmpty()) {
     for (const QString& path : m_options.documents) OpenDocumentFile(path);
-  } else {
+  } else if (!OpenSampleWeather()) {
     OnFileNew();
   }
 
@@ -88,16 +91,16 @@ bool CNimbxApp::InitInstance() {
 }
 
 void CNimbxApp::OpenStationDatabase() {
-  const std::string path = m_pPlatform->ProgramDirectory() + LoadResourceString(IDS_STATIONS_FILE);
-  // A first start has no database yet: that is no error to greet a new
-  // user with. A file that is there but cannot be read is reported.
-  if (FileExists(path)) {
-    m_pStationDoc->OpenOrCreate(path);
-  } else {
-    m_pStationDoc->DeleteContents();
-    m_pStationDoc->SetPathName(path);
-    m_pStationDoc->SetTitle(LoadMessage(IDS_STATIONS_TITLE));
-  }
+  const std::string programDir = m_pPlatform->ProgramDirectory();
+  OpenStartupStations(*m_pStationDoc, programDir, m_pPlatform->UserDataDirectory(),
+                      QFileInfo(PathToQString(programDir)).isWritable());
+}
+
+bool CNimbxApp::OpenSampleWeather() {
+  if (!m_recentFiles.Paths().empty()) return false;
+  const std::string path = MakeSampleWeatherSet(*m_pPlatform, *m_pStationDoc, m_pPlatform->ProgramDirectory(),
+                                                m_pPlatform->UserDataDirectory());
+  return !path.empty() && OpenDocumentFile(PathToQString(path)) != nullptr;
 }
 
 CMainFrame* CNimbxApp::MainFrame() const { return m_pMainFrame.data(); }

@@ -31,6 +31,7 @@ class CStationDoc;
 struct AppOptions {
   QString settingsFile;      // resolved (ResolveSettingsFile)
   QString programDirectory;  // empty: the program file's own
+  QString dataDirectory;     // empty: the user's data folder
   QStringList documents;     // from the command line
   // Hand documents to a program already running on the same settings.
   bool singleInstance = false;
@@ -102,6 +103,8 @@ class CNimbxApp : public QObject {
  private:
   CNimbxDoc* AddDocument(std::unique_ptr<CNimbxDoc> doc);
   void OpenStationDatabase();
+  // Opens the sample weather set on a first start; false when there is none.
+  bool OpenSampleWeather();
   void ReleaseDocument(CDocument* doc);
   void AddToRecentFiles(const CDocument& doc);
   void OnOpenRequest(const QStringList& files);

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include "core/app/program_files.h"
 #include "core/resources/string_ids.h"
 #include "core/resources/string_table.h"
 #include "ui/app/main_frame.h"
@@ -70,9 +71,13 @@ static QString DefaultSuffix(const QStringList& filters) {
   return m.hasMatch() ? m.captured(1) : QString();
 }
 
-CQtPlatform::CQtPlatform(const QString& settingsFile, const QString& programDirectory)
+CQtPlatform::CQtPlatform(const QString& settingsFile, const QString& programDirectory,
+                         const QString& userDataDirectory)
     : m_pSettings(std::make_unique<QSettings>(settingsFile, QSettings::IniFormat)),
-      m_strProgramDirectory(programDirectory) {
+      m_strProgramDirectory(programDirectory),
+      m_strUserDataDirectory(userDataDirectory.isEmpty()
+                                 ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                                 : userDataDirectory) {
   QDir().mkpath(QFileInfo(settingsFile).absolutePath());
 }
 
@@ -207,6 +212,15 @@ std::string CQtPlatform::ProgramDirectory() {
   if (!dir.endsWith('/')) dir += '/';
   return PathFromQString(dir);
 }
+
+std::string CQtPlatform::UserDataDirectory() const {
+  if (m_strUserDataDirectory.isEmpty()) return {};
+  QString dir = m_strUserDataDirectory;
+  if (!dir.endsWith('/')) dir += '/';
+  return PathFromQString(dir);
+}
+
+std::string CQtPlatform::ProgramFile(const std::string& name) { return FindProgramFile(ProgramDirectory(), name); }
 
 std::optional<std::string> CQtPlatform::LoadComponentVersion(const std::string& path) {
   QLibrary library(PathToQString(path));

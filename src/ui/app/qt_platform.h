@@ -35,8 +35,10 @@ inline constexpr const char* kComponentVersionExport = "NimbulonComponentVersion
 
 class CQtPlatform : public CPlatformServices {
  public:
-  // An empty program directory means the program file's own.
-  CQtPlatform(const QString& settingsFile, const QString& programDirectory = {});
+  // An empty program directory means the program file's own, an empty data
+  // directory the user's data folder (~/.local/share/nimbulon).
+  CQtPlatform(const QString& settingsFile, const QString& programDirectory = {},
+              const QString& userDataDirectory = {});
   ~CQtPlatform() override;
 
   void SetMainFrame(CMainFrame* frame);
@@ -55,6 +57,12 @@ class CQtPlatform : public CPlatformServices {
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
   std::string ProgramDirectory() override;
+  // The user's own folder for what the program makes (the station database
+  // of an installed program), with its trailing separator.
+  std::string UserDataDirectory() const;
+  // A file the program ships (BGLDEC.DLL, nb1.txt, nb2.txt): beside the
+  // program, or in an install's library or shared data folder.
+  std::string ProgramFile(const std::string& name);
   std::optional<std::string> LoadComponentVersion(const std::string& path) override;
   bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                     const std::string& workingDirectory) override;
@@ -65,6 +73,7 @@ class CQtPlatform : public CPlatformServices {
 
   std::unique_ptr<QSettings> m_pSettings;
   QString m_strProgramDirectory;
+  QString m_strUserDataDirectory;
   QPointer<CMainFrame> m_pMainFrame;
   int m_nWaitDepth = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
-// A started program for shell tests: its own settings file and program
-// directory in a temporary folder, so nothing of the user's is touched.
+// A started program for shell tests: its own settings file, program
+// directory and user's data folder in a temporary folder, so nothing of the
+// user's is touched.
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@ class ShellTest : public ::testing::Test {
  protected:
   QString SettingsFile() const { return QString::fromStdString(m_dir.File("nimbulon.ini")); }
   QString ProgramDir() const { return QString::fromStdString(m_dir.Path().string()); }
+  std::string DataDir() const { return m_dir.File("data") + "/"; }
   const CTempDir& Dir() const { return m_dir; }
 
   // Writes settings before the start, as a previous run would have.
@@ -42,7 +44,8 @@ class ShellTest : public ::testing::Test {
   CNimbxApp& Start(const QStringList& documents = {}, bool singleInstance = false) {
     AppOptions options;
     options.settingsFile = SettingsFile();
-    options.programDirectory = ProgramDir();
+    options.programDirectory = m_programDir.isEmpty() ? ProgramDir() : m_programDir;
+    options.dataDirectory = QString::fromStdString(DataDir());
     options.documents = documents;
     options.singleInstance = singleInstance;
     m_app = std::make_unique<CNimbxApp>(options);
@@ -61,6 +64,9 @@ class ShellTest : public ::testing::Test {
     FlushEvents();
   }
 
+  // Starts the program from another folder (an install's bin/).
+  void SetProgramDir(const std::string& dir) { m_programDir = QString::fromStdString(dir); }
+
   CNimbxApp& App() { return *m_app; }
   CMainFrame& Main() { return *m_app->MainFrame(); }
   CDocFrame* Active() { return Main().ActiveFrame(); }
@@ -71,6 +77,7 @@ class ShellTest : public ::testing::Test {
 
  private:
   CTempDir m_dir;
+  QString m_programDir;
   std::unique_ptr<CNimbxApp> m_app;
 };
 

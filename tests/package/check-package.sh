@@ -1,0 +1,174 @@
+#!/usr/bin/env bash
+# Builds the Debian package in a Release tree of its own and checks it as a
+# distribution would: the files it holds, its control fields, the desktop
+# entry, the AppStream metadata, lintian (errors fail, the rest is shown),
+# the manual pages and the completion; then runs the packaged programs from
+# the unpacked package as an installed program runs.
+#
+#   check-package.sh SOURCE_DIR BUILD_DIR VERSION CMAKE GENERATOR JOBS LIBDIR
+# (LIBDIR: the situation-file library's folder under /usr)
+set -euo pipefail
+src=$1 build=$2 version=$3 cmake=$4 generator=$5 jobs=$6 libdir=/usr/$7
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+step() { echo "--- $*"; }
+
+step "build the package"
+"$cmake" -S "$src" -B "$build" -G "$generator" -DCMAKE_BUILD_TYPE=Release \
+  -DNIMBULON_TESTS=OFF -DNIMBULON_BENCH=OFF -DNIMBULON_SANITIZE=OFF >"$build.configure.log" 2>&1 ||
+  { cat "$build.configure.log"; exit 1; }
+rm -f "$build"/nimbulon_*.deb
+"$cmake" --build "$build" -j "$jobs" --target package >"$build.build.log" 2>&1 ||
+  { tail -n 60 "$build.build.log"; exit 1; }
+arch=$(dpkg --print-architecture)
+deb="$build/nimbulon_${version}_${arch}.deb"
+[[ -f $deb ]] || { echo "no $deb" >&2; ls "$build" >&2; exit 1; }
+echo "$deb"
+
+step "files"
+listing=$(dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|')
+expect=(
+  /usr/bin/nimbulon
+  /usr/bin/nimbulon-cli
+  /usr/share/applications/io.github.nimbulon.Nimbulon.desktop
+  /usr/share/metainfo/io.github.nimbulon.Nimbulon.metainfo.xml
+  /usr/share/mime/packages/nimbulon-weather.xml
+  /usr/share/icons/hicolor/scalable/apps/io.github.nimbulon.Nimbulon.svg
+  /usr/share/icons/hicolor/scalable/mimetypes/application-x-nimbulon-weather.svg
+  /usr/share/man/man1/nimbulon.1.gz
+  /usr/share/man/man1/nimbulon-cli.1.gz
+  /usr/share/bash-completion/completions/nimbulon-cli
+  /usr/share/doc/nimbulon/copyright
+  /usr/share/doc/nimbulon/changelog.gz
+  /usr/share/doc/nimbulon/manual/index.html
+  /usr/share/doc-base/nimbulon-manual
+  /usr/share/nimbulon/samples/airports.txt
+  /usr/share/nimbulon/samples/eastern-us.awx
+)
+for size in 16 22 32 48 64 128 256; do
+  expect+=("/usr/share/icons/hicolor/${size}x${size}/apps/io.github.nimbulon.Nimbulon.png"
+           "/usr/share/icons/hicolor/${size}x${size}/mimetypes/application-x-nimbulon-weather.png")
+done
+# What other parts of the program ship goes in once the build makes it.
+[[ -f $build/bin/BGLDEC.DLL ]] && expect+=("$libdir/BGLDEC.DLL")
+[[ -f $build/bin/nb1.txt ]] && expect+=(/usr/share/nimbulon/nb1.txt)
+[[ -f $build/bin/nb2.txt ]] && expect+=(/usr/share/nimbulon/nb2.txt)
+for f in "${expect[@]}"; do
+  grep -qxF "$f" <<<"$listing" || fail "the package lacks $f"
+done
+# Every user's station database is their own: none is shipped.
+if grep -q 'stations\.loc$' <<<"$listing"; then fail "the package ships a stations.loc"; fi
+if grep -q '^/usr/local\|^/home\|/build' <<<"$listing"; then fail "files outside /usr"; fi
+if grep -qxF "$libdir/" <<<"$listing" && ! grep -qF "$libdir/." <<<"$listing"; then
+  fail "an empty $libdir"
+fi
+
+step "control"
+field() { dpkg-deb -f "$deb" "$1"; }
+[[ $(field Package) == nimbulon ]] || fail "Package: $(field Package)"
+[[ $(field Version) == "$version" ]] || fail "Version: $(field Version), not $version"
+for dep in libqt6widgets6 libqt6printsupport6 libstdc++6 qt6-qpa-plugins; do
+  grep -q "\b$dep\b" <<<"$(field Depends)" || fail "Depends lacks $dep: $(field Depends)"
+done
+for f in Section Maintainer Homepage Description; do
+  [[ -n $(field "$f") ]] || fail "no $f"
+done
+
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg-deb -x "$deb" "$root/pkg"
+pkg=$root/pkg
+
+step "changelog"
+top=$(zcat "$pkg/usr/share/doc/nimbulon/changelog.gz" | head -n 1)
+[[ $top == "nimbulon ($version) "* ]] || fail "the changelog's last entry is not $version: $top"
+
+step "desktop-file-validate"
+desktop-file-validate "$pkg/usr/share/applications/io.github.nimbulon.Nimbulon.desktop" ||
+  fail "desktop-file-validate"
+
+step "appstreamcli validate"
+appstreamcli validate --no-net --explain "$pkg/usr/share/metainfo/io.github.nimbulon.Nimbulon.metainfo.xml" ||
+  fail "appstreamcli validate"
+appstreamcli validate-tree --no-net "$pkg" || fail "appstreamcli validate-tree"
+grep -q "<release version=\"$version\"" "$pkg/usr/share/metainfo/io.github.nimbulon.Nimbulon.metainfo.xml" ||
+  fail "the metadata has no release $version"
+
+step "lintian"
+# Every tag is shown; errors fail. (Lintian warns when run as root.)
+lintian_rc=0
+tags=$(lintian --pedantic --display-info --show-overrides --fail-on error "$deb" 2>&1) || lintian_rc=$?
+grep -v 'running with root privileges' <<<"$tags" || true
+((lintian_rc == 0)) || fail "lintian reports errors"
+
+step "manual pages"
+cli=$pkg/usr/bin/nimbulon-cli
+for page in "$pkg"/usr/share/man/man1/*.1.gz "$pkg/usr/share/doc/nimbulon/changelog.gz"; do
+  # gzip -n: no file name (flag 8) and no time stamp in the header.
+  header=$(od -An -tu1 -N8 "$page" | tr -s ' ')
+  [[ $header == " 31 139 8 0 0 0 0 0" ]] || fail "$(basename "$page") has a name or time in it: $header"
+done
+for page in "$pkg"/usr/share/man/man1/*.1.gz; do
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
+  [[ -z $warnings ]] || fail "$(basename "$page"): $warnings"
+done
+# The page of the tool names every command its help lists.
+page_text=$(gzip -dc "$pkg/usr/share/man/man1/nimbulon-cli.1.gz")
+for c in $(sh "$src/packaging/cli-doc.sh" commands "$cli"); do
+  grep -qxF ".SS \"$c\"" <<<"$page_text" || fail "nimbulon-cli.1 has no command $c"
+done
+grep -qF "\"Nimbulon $version\"" <<<"$page_text" || fail "nimbulon-cli.1 does not name version $version"
+
+step "bash completion"
+complete_words() {
+  bash -c '
+    source /usr/share/bash-completion/bash_completion
+    source "$1"
+    shift
+    COMP_WORDS=("$@")
+    COMP_CWORD=$(($# - 1))
+    COMP_LINE="$*"
+    COMP_POINT=${#COMP_LINE}
+    _nimbulon_cli nimbulon-cli "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+    echo "${COMPREPLY[*]}"' complete "$pkg/usr/share/bash-completion/completions/nimbulon-cli" "$@"
+}
+[[ $(complete_words nimbulon-cli st) == stations ]] || fail "nimbulon-cli st<TAB>: $(complete_words nimbulon-cli st)"
+[[ $(complete_words nimbulon-cli stations i) == import ]] || fail "stations i<TAB>"
+[[ $(complete_words nimbulon-cli report a.wx --st) == --stations ]] || fail "report --st<TAB>"
+
+step "the packaged programs"
+[[ $("$cli" --version) == "nimbulon-cli $version" ]] || fail "nimbulon-cli --version: $("$cli" --version)"
+# --version and --help need no display.
+gui_version=$(env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY "$pkg/usr/bin/nimbulon" --version 2>&1)
+[[ $gui_version == "nimbulon $version" ]] || fail "nimbulon --version: $gui_version"
+# The hand-written page knows every option the program takes.
+gui_page=$(gzip -dc "$pkg/usr/share/man/man1/nimbulon.1.gz")
+for option in $(env -u DISPLAY "$pkg/usr/bin/nimbulon" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+  [[ $option == --help-all ]] && continue
+  grep -qF -- "${option//-/\\-}" <<<"$gui_page" || fail "nimbulon.1 lacks $option"
+done
+export QT_QPA_PLATFORM=offscreen
+# A new user's first start, from the unpacked package as from /usr: the
+# station database and the sample set go to the user's data folder, never
+# beside the program.
+home=$root/home
+mkdir -p "$home"
+env -u XDG_DATA_HOME HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$root" \
+  "$pkg/usr/bin/nimbulon" --settings "$home/nimbulon.ini" --quit-after-start 2>"$root/gui.err" ||
+  fail "nimbulon --quit-after-start: $(cat "$root/gui.err")"
+data=$home/.local/share/nimbulon
+[[ -s $data/stations.loc ]] || fail "no station database in the user's data folder"
+[[ -s $data/eastern-us.wx ]] || fail "no sample weather set in the user's data folder"
+[[ ! -e $pkg/usr/bin/stations.loc ]] || fail "a stations.loc beside the installed program"
+report=$(env -u XDG_DATA_HOME HOME="$home" "$cli" report "$data/eastern-us.wx" KCLE)
+grep -q "KCLE - Cleveland Hopkins" <<<"$report" || fail "nimbulon-cli does not use the user's database: $report"
+
+if ((failures > 0)); then
+  echo "$failures checks failed" >&2
+  exit 1
+fi
+echo "the package $(basename "$deb") passed"
