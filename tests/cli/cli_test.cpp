@@ -1,76 +1,21 @@
 // The command-line tool run as a user runs it: as a program, with files.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli_fixture.h"
 #include "support/test_files.h"
 
 namespace nimbulon {
 namespace {
 
+using testing::CliTest;
+using testing::Result;
 using testing::CTempDir;
 using testing::ReadAll;
-
-struct Result {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-std::string Quote(const std::string& arg) {
-  std::string q = "'";
-  for (char c : arg) {
-    if (c == '\'') {
-      q += "'\\''";
-    } else {
-      q.push_back(c);
-    }
-  }
-  return q + "'";
-}
-
-class CliTest : public ::testing::Test {
- protected:
-  Result Run(const std::vector<std::string>& args, const std::string& input = {}) {
-    std::string cmd = Quote(NIMBULON_CLI);
-    for (const auto& a : args) cmd += " " + Quote(a);
-    const std::string in = dir.Write("stdin.txt", input);
-    cmd += " <" + Quote(in) + " 2>" + Quote(dir.File("stderr.txt"));
-    Result r;
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = ReadAll(dir.File("stderr.txt"));
-    return r;
-  }
-
-  static std::vector<nlohmann::json> JsonLines(const std::string& out) {
-    std::vector<nlohmann::json> lines;
-    std::istringstream in(out);
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(nlohmann::json::parse(line));
-    return lines;
-  }
-
-  // KSEA of the worked report example, and a station file that knows it.
-  void MakeSeattle() {
-    dir.Write("ksea.awx", "METAR KSEA 121756Z 20015G25KT 10SM BKN025 OVC080CB 11/04 A3001\r\n");
-    dir.Write("ksea.txt", "KSEA,5,US,SEATTLE TACOMA INTL,N0472697,W1221850,x,429,Seattle\r\n");
-    ASSERT_EQ(Run({"stations", "import", dir.File("stations.loc"), dir.File("ksea.txt")}).code, 0);
-    ASSERT_EQ(Run({"import-awx", dir.File("set.wx"), dir.File("ksea.awx")}).code, 0);
-  }
-
-  CTempDir dir;
-};
 
 TEST_F(CliTest, UsageErrorsExitTwoAndEveryCommandHasHelp) {
   EXPECT_EQ(Run({}).code, 2);
