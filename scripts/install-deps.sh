@@ -8,10 +8,12 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   fonts-dejavu-core xvfb xauth locales
+  # The tests read printed PDFs back (pdftotext, pdfinfo).
+  poppler-utils
 )
 if [[ "${1:-}" == "--dev" ]]; then
-  # Tools for fuzzing, screenshots and reading printed PDFs back.
-  packages+=(clang libclang-rt-14-dev imagemagick poppler-utils)
+  # Tools for fuzzing and screenshots.
+  packages+=(clang libclang-rt-14-dev imagemagick)
 fi
 
 missing=()

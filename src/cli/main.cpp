@@ -736,6 +736,11 @@ int Run(int argc, char** argv) {
   static char* qtArgv[] = {qtName, nullptr};
   if (command == "print" || args.Has("--pdf")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's notes about the desktop it does not use are no output of this
+    // tool; its errors still are.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+      if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(message));
+    });
     painting = std::make_unique<QGuiApplication>(qtArgc, qtArgv);
   }
   return it->second.run(args);

@@ -35,8 +35,9 @@ inline std::string Quote(const std::string& arg) {
 
 class CliTest : public ::testing::Test {
  protected:
-  Result Run(const std::vector<std::string>& args, const std::string& input = {}) {
-    std::string cmd = Quote(NIMBULON_CLI);
+  // env: variable assignments for the tool's environment ("LANG=C").
+  Result Run(const std::vector<std::string>& args, const std::string& input = {}, const std::string& env = {}) {
+    std::string cmd = env.empty() ? Quote(NIMBULON_CLI) : "env " + env + " " + Quote(NIMBULON_CLI);
     for (const auto& a : args) cmd += " " + Quote(a);
     const std::string in = dir.Write("stdin.txt", input);
     cmd += " <" + Quote(in) + " 2>" + Quote(dir.File("stderr.txt"));

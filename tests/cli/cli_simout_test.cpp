@@ -7,14 +7,18 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "cli_fixture.h"
+#include "support/pdf_text.h"
 #include "support/test_files.h"
 
 namespace nimbulon {
 namespace {
 
 using testing::CliTest;
+using testing::PdfPages;
+using testing::PdfPageSize;
 using testing::ReadAll;
 using testing::Result;
 
@@ -101,6 +105,61 @@ TEST_F(CliSituation, BadStationsAndOptionsAreRefused) {
   const Result missing = Situation({"--adventure", dir.File("missing")});
   EXPECT_EQ(missing.code, 1);
   EXPECT_NE(missing.err.find("Unable to create the file : " + dir.File("missing/tmp.txt")), std::string::npos);
+}
+
+TEST_F(CliSituation, PrintPutsTheThreeReportsIntoAPdf) {
+  const std::string pdf = dir.File("reports.pdf");
+  const Result r = Run({"print", dir.File("set.wx"), "--stations", dir.File("stations.loc"), "--departure", "KSEA",
+                        "--enroute", "KBFI", "--arrival", "ksea", "--pdf", pdf, "--page-size", "a4"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(PdfPageSize(pdf).find("595 x 842"), std::string::npos) << PdfPageSize(pdf);
+  const auto pages = PdfPages(pdf);
+  ASSERT_EQ(pages.size(), 1u);
+  const std::string& page = pages[0];
+  const std::size_t first = page.find("Weather report for : KSEA");
+  // The hyphens that follow on the same line run past the right edge.
+  const std::size_t missing = page.find("No Report Avalaible" + std::string(60, '-'));
+  const std::size_t second = page.find("Weather report for : KSEA", first + 1);
+  EXPECT_EQ(first, 0u) << page;
+  EXPECT_LT(first, missing);
+  EXPECT_LT(missing, second);
+  EXPECT_NE(second, std::string::npos);
+
+  // A small page goes on to further pages.
+  ASSERT_EQ(Run({"print", dir.File("set.wx"), "--stations", dir.File("stations.loc"), "--departure", "KSEA",
+                 "--enroute", "KSEA", "--arrival", "KSEA", "--pdf", pdf, "--page-size", "A7"})
+                .code,
+            0);
+  EXPECT_GE(PdfPages(pdf).size(), 3u);
+  EXPECT_EQ(Run({"print", dir.File("set.wx"), "--departure", "KSEA", "--enroute", "KSEA", "--arrival", "KSEA",
+                 "--pdf", pdf, "--page-size", "B5"})
+                .code,
+            2);
+  const Result unwritable = Run({"print", dir.File("set.wx"), "--departure", "", "--enroute", "", "--arrival", "",
+                                 "--pdf", dir.File("no/such/folder/x.pdf")});
+  EXPECT_EQ(unwritable.code, 1);
+  EXPECT_NE(unwritable.err.find("no/such/folder/x.pdf"), std::string::npos) << unwritable.err;
+}
+
+TEST_F(CliSituation, ReportPdfWrapsLongLinesAndThePageSizeFollowsTheLocale) {
+  const std::string pdf = dir.File("report.pdf");
+  const std::vector<std::string> args = {"report", dir.File("set.wx"), "KSEA", "--stations", dir.File("stations.loc"),
+                                         "--pdf", pdf};
+  const Result canada = Run(args, {}, "LC_ALL= LANG=en_CA.UTF-8");
+  ASSERT_EQ(canada.code, 0) << canada.err;
+  EXPECT_NE(PdfPageSize(pdf).find("612 x 792"), std::string::npos) << PdfPageSize(pdf);
+  ASSERT_EQ(Run(args, {}, "LC_ALL= LANG=de_DE.UTF-8").code, 0);
+  EXPECT_NE(PdfPageSize(pdf).find("595 x 842"), std::string::npos) << PdfPageSize(pdf);
+
+  std::vector<std::string> small = args;
+  small.insert(small.end(), {"--page-size", "A7"});
+  ASSERT_EQ(Run(small).code, 0);
+  std::string text;
+  for (const std::string& page : PdfPages(pdf)) text += page;
+  // The report line is wider than the page: its end comes on a line of its own.
+  EXPECT_NE(text.find("Weather report for :"), std::string::npos) << text;
+  EXPECT_NE(text.find("A3001"), std::string::npos) << text;
 }
 
 }  // namespace

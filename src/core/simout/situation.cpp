@@ -10,6 +10,16 @@
 
 namespace nimbulon {
 
+int EditOfRole(int role) {
+  switch (role) {
+    case kRoleDeparture: return IDC_DEPARTURE_ID;
+    case kRoleEnRoute: return IDC_ENROUTE_ID;
+    case kRoleArrival: return IDC_ARRIVAL_ID;
+    case kRoleAircraft: return IDC_AIRCRAFT_ID;
+    default: return 0;
+  }
+}
+
 CSituation::CSituation(CNimbxDoc& doc) : m_pDoc(&doc) {
   m_strArrTransition = ReadSetting(Platform(), settings::kArrivalTransition);
   m_strDepTransition = ReadSetting(Platform(), settings::kDepartureTransition);

@@ -56,6 +56,16 @@ enum : int {
 // The identifier edits take at most this many characters.
 inline constexpr int kStationIdLength = 4;
 
+// A station given before the dialog opens (by the weather map): its role
+// and identifier.
+enum : int { kRoleDeparture = 0, kRoleEnRoute = 1, kRoleArrival = 2, kRoleAircraft = 3 };
+struct SituationPreset {
+  int role;
+  std::string stationId;
+};
+// The identifier edit of a role; 0 for an unknown role.
+int EditOfRole(int role);
+
 // Which buttons may be used now.
 struct SituationButtons {
   bool print = false;       // 3

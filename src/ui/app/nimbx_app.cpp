@@ -13,6 +13,7 @@
 #include "core/resources/command_table.h"
 #include "core/resources/string_ids.h"
 #include "core/resources/string_table.h"
+#include "core/simout/stn_writer.h"
 #include "core/stations/station_doc.h"
 #include "core/weather/nimbx_doc.h"
 #include "ui/app/about_dlg.h"
@@ -23,6 +24,7 @@
 #include "ui/app/single_instance.h"
 #include "ui/framework/doc_frame.h"
 #include "ui/framework/qt_text.h"
+#include "ui/simout/situation_dlg.h"
 
 namespace nimbulon {
 
@@ -41,7 +43,11 @@ CNimbxApp::CNimbxApp(AppOptions options, QObject* parent)
     : QObject(parent),
       m_options(std::move(options)),
       m_pPlatform(std::make_unique<CQtPlatform>(m_options.settingsFile, m_options.programDirectory)),
-      m_pStationDoc(std::make_unique<CStationDoc>(*m_pPlatform)) {}
+      m_pStationDoc(std::make_unique<CStationDoc>(*m_pPlatform)) {
+  m_onSituationPick = [this](CNimbxDoc& doc, int role, const std::string& stationId) {
+    RunSituationDialog(doc, {SituationPreset{role, stationId}});
+  };
+}
 
 CNimbxApp::~CNimbxApp() {
   CloseAllWindows();
@@ -225,7 +231,7 @@ void CNimbxApp::OnFilePrintSetup() {
 }
 
 QPrinter& CNimbxApp::Printer() {
-  if (m_pPrinter == nullptr) m_pPrinter = std::make_unique<QPrinter>();
+  if (m_pPrinter == nullptr) m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
   return *m_pPrinter;
 }
 
@@ -247,8 +253,12 @@ void CNimbxApp::OnOptions() {
   if (m_onOptions) m_onOptions();
 }
 
-void CNimbxApp::RunSituationDialog(CNimbxDoc& doc) {
-  if (m_onSituationDialog) m_onSituationDialog(doc);
+void CNimbxApp::RunSituationDialog(CNimbxDoc& doc, const std::vector<SituationPreset>& presets) {
+  if (BglDecCheck(*m_pPlatform) != 0) return;
+  CSituationDlg dialog(doc, Printer(), m_pMainFrame);
+  for (const SituationPreset& preset : presets) dialog.Preset(preset);
+  dialog.exec();
+  if (m_pMainFrame != nullptr) m_pMainFrame->UpdateCommandUI();
 }
 
 void CNimbxApp::OnOpenRequest(const QStringList& files) {

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/simout/situation.h"
 #include "core/stations/station_doc.h"
@@ -88,6 +89,17 @@ struct SituationWorld {
 };
 
 class SituationTest : public ::testing::Test, protected SituationWorld {};
+
+// Notes the set's current report at each refresh ("-" for none).
+class CCurrentReportView : public CView {
+ public:
+  void OnUpdate(int hint) override {
+    if (hint != HINT_REFRESH) return;
+    const CSAData* r = static_cast<CNimbxDoc*>(GetDocument())->GetCurrentReport();
+    seen.push_back(r != nullptr ? r->m_strStation : "-");
+  }
+  std::vector<std::string> seen;
+};
 
 inline std::string Field(const char (&field)[8]) {
   std::size_t n = 0;

@@ -22,16 +22,6 @@ using testing::Field;
 using testing::SearchAnswer;
 using Situation = testing::SituationTest;
 
-// Counts the set's refreshes and notes its current report at each.
-class CCurrentView : public CView {
- public:
-  void OnUpdate(int hint) override {
-    if (hint != HINT_REFRESH) return;
-    const CSAData* r = static_cast<CNimbxDoc*>(GetDocument())->GetCurrentReport();
-    seen.push_back(r != nullptr ? r->m_strStation : "-");
-  }
-  std::vector<std::string> seen;
-};
 
 TEST_F(Situation, OpensEmptyWithTheStoredWidthsAndNoCurrentReport) {
   m_platform.settings[{"Preferences", "Departure Width"}] = "60";
@@ -62,7 +52,7 @@ TEST_F(Situation, OpensEmptyWithTheStoredWidthsAndNoCurrentReport) {
 TEST_F(Situation, TypingLetterByLetterLooksUpEveryPrefix) {
   CSituation s(m_doc);
   s.Initialize();
-  CCurrentView view;
+  testing::CCurrentReportView view;
   m_doc.AddView(&view);
   for (const char* prefix : {"K", "KS", "KSE", "KSEA"}) Type(s, IDC_DEPARTURE_ID, prefix);
   m_doc.RemoveView(&view);
