@@ -134,11 +134,12 @@ void CSituationDlg::BuildControls() {
     return group;
   };
 
-  auto* left = new QVBoxLayout;
+  // The aircraft across the top, the areas below it on the left, the
+  // buttons on the right.
   auto* top = new QHBoxLayout;
   top->addWidget(MakeLabel(this, "Aicraft Departure Location :"));
   top->addLayout(idRow(IDC_AIRCRAFT_ID, IDC_AIRCRAFT_NAME), 1);
-  left->addLayout(top);
+  auto* left = new QVBoxLayout;
   left->addWidget(areaGroup("Departure Area", IDC_DEPARTURE_ID, IDC_DEPARTURE_NAME, IDC_DEP_LON_FROM, IDC_DEP_LON_TO,
                             IDC_DEP_LAT_FROM, IDC_DEP_LAT_TO, IDC_DEP_TRANSITION, IDC_DEP_WIDTH));
   auto* enRoute = new QGroupBox("EnRoute", this);
@@ -168,9 +169,12 @@ void CSituationDlg::BuildControls() {
   right->addStretch(1);
   right->addWidget(m_btnClose);
 
-  auto* layout = new QHBoxLayout(this);
-  layout->addLayout(left, 1);
-  layout->addLayout(right);
+  auto* columns = new QHBoxLayout;
+  columns->addLayout(left, 1);
+  columns->addLayout(right);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addLayout(columns);
 
   connect(m_btnStn, &QPushButton::clicked, this, &CSituationDlg::WriteStn);
   connect(m_btnPrint, &QPushButton::clicked, this, &CSituationDlg::OnPrintReport);
