@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/app/settings_table.h"
+#include "core/framework/cp1252.h"
 #include "core/framework/document.h"
 #include "core/framework/file_io.h"
 #include "core/framework/number_text.h"
@@ -226,11 +227,14 @@ bool CSituation::WriteAdventure(bool winPlanner, const AdventureTarget& target) 
   if (m_depArea.szLat1[0] == '\0') m_depArea = m_enrArea;
   if (m_arrArea.szLat1[0] == '\0') m_arrArea = m_enrArea;
 
+  // Read afresh each time it is needed. Settings are Windows-1252 text;
+  // the folder is used as a native path.
   auto folder = [&] {
     return !target.directory.empty()
                ? target.directory
-               : platform.GetProfileString(settings::kAdventureCompilerDir.section, settings::kAdventureCompilerDir.key,
-                                           settings::kAdventureCompilerDirWriterDefault);
+               : Cp1252ToUtf8(platform.GetProfileString(settings::kAdventureCompilerDir.section,
+                                                        settings::kAdventureCompilerDir.key,
+                                                        settings::kAdventureCompilerDirWriterDefault));
   };
   const std::string scratch = JoinPath(folder(), kAdventureScratch);
   if (WriteFileSafely(scratch, {}) != FileError::none) {

@@ -220,6 +220,16 @@ TEST_F(AdventureWriter, CompilerAndTemplatesAreFoundWhateverTheirCase) {
   EXPECT_EQ(m_platform.ran[0].arguments[0], m_dir.File("nb.txt")) << "one separator, not two";
 }
 
+TEST_F(AdventureWriter, TheFolderSettingIsTextAndNamesTheFolderOnDisk) {
+  // The settings hold Windows-1252 text; the folder is "vol\u00e9" on disk.
+  const std::string folder = m_dir.File("vol\xC3\xA9");
+  std::filesystem::create_directory(folder);
+  m_platform.settings[{"Preferences", "Adventure Compiler Dir"}] = m_dir.File("vol\xE9");
+  CSituation& s = Flight();
+  ASSERT_TRUE(s.WriteAdventure(true)) << Messages();
+  EXPECT_TRUE(std::filesystem::exists(folder + "/nb.wpa"));
+}
+
 class AdventureDecimalComma : public testing::DecimalCommaLocaleTest, protected testing::SituationWorld {};
 
 TEST_F(AdventureDecimalComma, TheNumbersOfTheSourceStillHavePoints) {
