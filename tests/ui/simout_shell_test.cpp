@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <filesystem>
@@ -203,6 +204,24 @@ TEST_F(SituationShell, TheMapOpensTheDialogWithAStationInItsEdit) {
     d->reject();
   });
   App().RunSituationDialog(*doc, {{kRoleAircraft, "KOLM"}, {kRoleArrival, "KBFI"}});
+
+  // Not while a report is being edited: nothing opens (a dialog that did
+  // would be closed by the guard and noted).
+  doc->m_nMode = kModeEdit;
+  bool opened = false;
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      opened = true;
+      modal->reject();
+    }
+  });
+  guard.start(0);
+  App().m_onSituationPick(*doc, kRoleEnRoute, "KSEA");
+  guard.stop();
+  EXPECT_FALSE(opened);
+  doc->m_nMode = kModeBrowse;
 }
 
 }  // namespace

@@ -254,7 +254,9 @@ void CNimbxApp::OnOptions() {
 }
 
 void CNimbxApp::RunSituationDialog(CNimbxDoc& doc, const std::vector<SituationPreset>& presets) {
-  if (BglDecCheck(*m_pPlatform) != 0) return;
+  // The map's pick follows the command's rule: not while a report is added
+  // or edited, since the lookups change the current report.
+  if (!doc.IsCommandEnabled(ID_FS5_WRITE_STN) || BglDecCheck(*m_pPlatform) != 0) return;
   CSituationDlg dialog(doc, Printer(), m_pMainFrame);
   for (const SituationPreset& preset : presets) dialog.Preset(preset);
   dialog.exec();
