@@ -36,6 +36,15 @@ class CSilentPlatform : public nimbulon::CPlatformServices {
   bool StartProgram(const std::string&, const std::vector<std::string>&, const std::string&) override {
     return false;
   }
+  nimbulon::ProgramRun RunProgramAndWait(const std::string&, const std::vector<std::string>&,
+                                         const std::string&) override {
+    return {};
+  }
+  std::optional<int> WriteSituationWeather(const std::string&, const nimbulon::WeatherArea*,
+                                           const nimbulon::WeatherArea*, const nimbulon::WeatherArea*, std::int16_t,
+                                           const std::string&) override {
+    return std::nullopt;
+  }
   bool RunSearchDialog(const std::function<void(const std::string&, int)>&) override { return false; }
 };
 

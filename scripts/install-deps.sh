@@ -10,11 +10,13 @@ packages=(
   fonts-dejavu-core xvfb xauth locales
   # Making and checking the Debian package (tests/package).
   dpkg-dev desktop-file-utils appstream lintian bash-completion man-db
+  # The tests read printed PDFs back (pdftotext, pdfinfo).
+  poppler-utils
 )
 if [[ "${1:-}" == "--dev" ]]; then
-  # Tools for fuzzing, screenshots (xdotool clicks through the program under
-  # Xvfb) and reading printed PDFs back.
-  packages+=(clang libclang-rt-14-dev imagemagick poppler-utils xdotool)
+  # Tools for fuzzing and screenshots (xdotool clicks through the program
+  # under Xvfb).
+  packages+=(clang libclang-rt-14-dev imagemagick xdotool)
 fi
 
 missing=()

@@ -1,10 +1,20 @@
 #include "console_platform.h"
 
+#include <dlfcn.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
+#include "core/simout/situation_library.h"
+
+extern char** environ;
 
 namespace nimbulon {
 
@@ -58,10 +68,117 @@ std::string CConsolePlatform::UserDataDirectory() const {
   return std::string(home) + "/.local/share/nimbulon/";
 }
 
-std::optional<std::string> CConsolePlatform::LoadComponentVersion(const std::string&) { return std::nullopt; }
+namespace {
+
+// A library loaded from exactly this path (never a search path), unloaded
+// when it goes.
+class CLibrary {
+ public:
+  explicit CLibrary(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::path(path).is_absolute() && std::filesystem::is_regular_file(path, ec)) {
+      m_handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    }
+  }
+  ~CLibrary() {
+    if (m_handle != nullptr) ::dlclose(m_handle);
+  }
+  CLibrary(const CLibrary&) = delete;
+  CLibrary& operator=(const CLibrary&) = delete;
+  bool Loaded() const { return m_handle != nullptr; }
+  template <class F>
+  F Resolve(const char* name) const {
+    return m_handle != nullptr ? reinterpret_cast<F>(::dlsym(m_handle, name)) : nullptr;
+  }
+
+ private:
+  void* m_handle = nullptr;
+};
+
+// The end of a program's output kept for messages.
+constexpr std::size_t kOutputKept = 16 * 1024;
+
+}  // namespace
+
+std::optional<std::string> CConsolePlatform::LoadComponentVersion(const std::string& path) {
+  CLibrary library(path);
+  if (!library.Loaded()) return std::nullopt;
+  std::string version;
+  if (auto fn = library.Resolve<const char* (*)()>(kComponentVersionExport)) {
+    if (const char* text = fn()) version = text;
+  }
+  return version;
+}
 
 bool CConsolePlatform::StartProgram(const std::string&, const std::vector<std::string>&, const std::string&) {
   return false;
+}
+
+ProgramRun CConsolePlatform::RunProgramAndWait(const std::string& program, const std::vector<std::string>& arguments,
+                                               const std::string& workingDirectory) {
+  ProgramRun run;
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return run;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+  if (!workingDirectory.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
+  std::vector<std::string> args;
+  args.push_back(program);
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeFds[1]);
+  if (spawned != 0) {
+    ::close(pipeFds[0]);
+    run.output = std::system_category().message(spawned);
+    return run;
+  }
+  char chunk[4096];
+  for (;;) {
+    const ssize_t n = ::read(pipeFds[0], chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    run.output.append(chunk, std::size_t(n));
+    if (run.output.size() > 2 * kOutputKept) run.output.erase(0, run.output.size() - kOutputKept);
+  }
+  ::close(pipeFds[0]);
+  if (run.output.size() > kOutputKept) run.output.erase(0, run.output.size() - kOutputKept);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) {
+    run.end = ProgramRun::End::exited;
+    run.exitStatus = WEXITSTATUS(status);
+  } else {
+    run.end = ProgramRun::End::crashed;
+  }
+  return run;
+}
+
+std::optional<int> CConsolePlatform::WriteSituationWeather(const std::string& libraryPath, const WeatherArea* enRoute,
+                                                           const WeatherArea* departure, const WeatherArea* arrival,
+                                                           std::int16_t fsVersion, const std::string& situationFile) {
+  CLibrary library(libraryPath);
+  char buffer[kSituationBufferSize] = {};
+  if (situationFile.empty()) {
+    auto write = library.Resolve<WriteWeatherFunction>(kWriteWeatherExport);
+    if (write == nullptr) return std::nullopt;
+    return write(buffer, enRoute, departure, arrival, fsVersion);
+  }
+  auto write = library.Resolve<WriteWeatherFileFunction>(kWriteWeatherFileExport);
+  if (write == nullptr) return std::nullopt;
+  const int result = write(situationFile.c_str(), buffer, enRoute, departure, arrival, fsVersion);
+  // A batch run has no window to show the library's account in.
+  if (result != kSituationDone) MessageBox(buffer, MsgIcon::exclamation, MsgButtons::ok);
+  return result;
 }
 
 bool CConsolePlatform::RunSearchDialog(const std::function<void(const std::string&, int)>&) { return false; }

@@ -1,7 +1,8 @@
 #pragma once
 // The platform services of the command-line tool: messages go to standard
 // error as UTF-8, questions and dialogs are never asked (a batch run has
-// nobody to answer them), settings are the defaults.
+// nobody to answer them), settings are the defaults. Components are loaded
+// with dlopen by absolute path only, and programs run with posix_spawn.
 
 #include <string>
 
@@ -30,6 +31,12 @@ class CConsolePlatform : public CPlatformServices {
   std::optional<std::string> LoadComponentVersion(const std::string& path) override;
   bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                     const std::string& workingDirectory) override;
+  // Runs the program to its end; nobody is there to cancel.
+  ProgramRun RunProgramAndWait(const std::string& program, const std::vector<std::string>& arguments,
+                               const std::string& workingDirectory) override;
+  std::optional<int> WriteSituationWeather(const std::string& libraryPath, const WeatherArea* enRoute,
+                                           const WeatherArea* departure, const WeatherArea* arrival,
+                                           std::int16_t fsVersion, const std::string& situationFile) override;
   bool RunSearchDialog(const std::function<void(const std::string& find, int where)>& onOk) override;
 
   // Messages shown so far, for commands that report them as their result.

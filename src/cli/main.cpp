@@ -12,10 +12,14 @@
 #include <iostream>
 #include <map>
 #include <new>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include <QGuiApplication>
+#include <QLocale>
 
 #include "area_option.h"
 #include "cli_json.h"
@@ -33,10 +37,15 @@
 #include "core/import/report_decoder.h"
 #include "core/resources/string_ids.h"
 #include "core/resources/string_table.h"
+#include "core/simout/adventure_writer.h"
+#include "core/simout/situation.h"
+#include "core/simout/stn_writer.h"
 #include "core/stations/search.h"
 #include "core/stations/station_area.h"
 #include "core/stations/station_doc.h"
 #include "core/weather/nimbx_doc.h"
+#include "core/weather/print_text.h"
+#include "paint/text_pages.h"
 
 namespace nimbulon {
 namespace {
@@ -346,12 +355,147 @@ int ImportAwx(const CArgs& args, CConsolePlatform& platform) {
   return result;
 }
 
+// ---------------------------------------------------------------------------
+// Simulator output: the situation dialog's writers and the printouts
+
+// A4 unless the option or the locale says otherwise.
+QPageSize PageSizeOption(const CArgs& args) {
+  const auto text = args.Get("--page-size");
+  if (!text) return DefaultPageSize(QLocale());
+  const QString name = QString::fromStdString(*text).toLower();
+  if (name == "a4") return QPageSize(QPageSize::A4);
+  if (name == "letter") return QPageSize(QPageSize::Letter);
+  if (name == "a5") return QPageSize(QPageSize::A5);
+  if (name == "a7") return QPageSize(QPageSize::A7);
+  throw UsageError{"--page-size is A4, Letter, A5 or A7"};
+}
+
+int PrintPdf(const std::string& path, const std::string& text, const QPageSize& size, const QFont& font, bool wrap) {
+  const FileError error = WriteTextPdf(path, text, size, font, wrap);
+  if (error != FileError::none) {
+    std::cerr << CDocument::FileErrorMessage(error, path, true) << '\n';
+    return kBadInput;
+  }
+  return kOk;
+}
+
+// A station identifier as the dialog's edits take it: capitals, at most
+// four characters.
+std::string StationId(const CArgs& args, const char* option) {
+  const std::string id = UpperAnsi(Utf8ToCp1252(args.Get(option).value_or("")));
+  if (id.size() > std::size_t(kStationIdLength)) {
+    throw UsageError{std::string(option) + " takes at most " + std::to_string(kStationIdLength) + " characters"};
+  }
+  return id;
+}
+
+const char kSituationHelp[] =
+    "usage: nimbulon-cli situation SET.wx [--stations STATIONS.loc] --departure ID --enroute ID\n"
+    "         --arrival ID [--aircraft ID] [--dep-width N] [--dep-transition N] [--arr-width N]\n"
+    "         [--arr-transition N] (--stn FILE | --adventure DIR [--compile] | --winplanner DIR)\n"
+    "Looks the stations up as the Write Weather to STN File dialog does and writes\n"
+    "the three weather areas: into the situation file FILE (through BGLDEC.DLL\n"
+    "beside the program), as the adventure source nb.txt in DIR (compiled with\n"
+    "DIR/APLC.EXE only with --compile) or as the WinPlanner routine nb.wpa in DIR.\n"
+    "Widths and transitions default to the dialog's (80, 20, 80, 40 NM). Prints one\n"
+    "JSON object: the names shown beside the identifiers and the file written. The\n"
+    "en-route station must have a report.\n";
+
+int Situation(const CArgs& args, CConsolePlatform& platform) {
+  args.Expect(1, 1);
+  const auto stn = args.Get("--stn");
+  const auto adventure = args.Get("--adventure");
+  const auto winPlanner = args.Get("--winplanner");
+  if (int(stn.has_value()) + int(adventure.has_value()) + int(winPlanner.has_value()) != 1) {
+    throw UsageError{"situation needs one of --stn, --adventure and --winplanner"};
+  }
+  if (args.Has("--compile") && !adventure) throw UsageError{"--compile goes with --adventure"};
+  CStationDoc stations(platform);
+  if (!LoadStations(stations, args.Get("--stations"), platform)) return kBadInput;
+  CNimbxDoc set(platform, stations);
+  if (!LoadSet(set, args.Positional()[0])) return kBadInput;
+
+  CSituation situation(set);
+  situation.Initialize();
+  // In the dialog's tab order, as a user fills it in.
+  const std::pair<int, const char*> edits[] = {{IDC_AIRCRAFT_ID, "--aircraft"},
+                                               {IDC_DEPARTURE_ID, "--departure"},
+                                               {IDC_ENROUTE_ID, "--enroute"},
+                                               {IDC_ARRIVAL_ID, "--arrival"}};
+  for (const auto& [id, option] : edits) {
+    *situation.Text(id) = StationId(args, option);
+    situation.LookupEdit(id);
+  }
+  const std::pair<int, const char*> sizes[] = {{IDC_DEP_WIDTH, "--dep-width"},
+                                               {IDC_DEP_TRANSITION, "--dep-transition"},
+                                               {IDC_ARR_WIDTH, "--arr-width"},
+                                               {IDC_ARR_TRANSITION, "--arr-transition"}};
+  for (const auto& [id, option] : sizes) {
+    if (auto value = args.Get(option)) *situation.Text(id) = std::to_string(ParseInteger(*value, option));
+  }
+  if (!situation.UpdateButtons().stn) {
+    std::cerr << Cp1252ToUtf8(situation.m_strEnRouteId + ": " + LoadResourceString(IDS_NO_REPORT)) << '\n';
+    return kBadInput;
+  }
+
+  std::string written;
+  if (stn) {
+    if (BglDecCheck(platform) != 0) return kBadInput;
+    const std::optional<int> result = situation.WriteStn(*stn);
+    if (!result) {
+      std::cerr << "BGLDEC.DLL cannot write situation files.\n";
+      return kBadInput;
+    }
+    if (*result != 0) return kBadInput;
+    written = *stn;
+  } else {
+    AdventureTarget target;
+    target.directory = adventure ? *adventure : *winPlanner;
+    target.compile = args.Has("--compile");
+    if (!situation.WriteAdventure(winPlanner.has_value(), target)) return kBadInput;
+    written = JoinPath(target.directory, winPlanner ? kWinPlannerOutput : kAdventureOutput);
+  }
+  Json j;
+  j["aircraft"] = Cp1252ToUtf8(situation.m_strAircraftName);
+  j["departure"] = Cp1252ToUtf8(situation.m_strDepartureName);
+  j["enRoute"] = Cp1252ToUtf8(situation.m_strEnRouteName);
+  j["arrival"] = Cp1252ToUtf8(situation.m_strArrivalName);
+  j["file"] = written;
+  PrintJson(j);
+  return kOk;
+}
+
+const char kPrintHelp[] =
+    "usage: nimbulon-cli print SET.wx [--stations STATIONS.loc] --departure ID --enroute ID\n"
+    "         --arrival ID --pdf FILE [--page-size A4|Letter|A5|A7]\n"
+    "Prints the departure, en-route and arrival reports one after another, as the\n"
+    "situation dialog's Print Weather Report does, into a PDF file. The page size\n"
+    "defaults to Letter in the United States and Canada, else A4.\n";
+
+int Print(const CArgs& args, CConsolePlatform& platform) {
+  args.Expect(1, 1);
+  const auto pdf = args.Get("--pdf");
+  if (!pdf) throw UsageError{"print needs --pdf FILE"};
+  const QPageSize size = PageSizeOption(args);
+  CStationDoc stations(platform);
+  if (!LoadStations(stations, args.Get("--stations"), platform)) return kBadInput;
+  CNimbxDoc set(platform, stations);
+  if (!LoadSet(set, args.Positional()[0])) return kBadInput;
+  const std::string text = BuildReportsPrintText(set, StationId(args, "--departure"), StationId(args, "--enroute"),
+                                                 StationId(args, "--arrival"));
+  return PrintPdf(*pdf, text, size, PrinterFont(), false);
+}
+
 const char kReportHelp[] =
     "usage: nimbulon-cli report SET.wx ID [--stations STATIONS.loc] [--ansi]\n"
+    "       nimbulon-cli report SET.wx ID [--stations STATIONS.loc] --pdf FILE [--page-size SIZE]\n"
     "Prints the decoded weather report of station ID of the set, with CR LF line\n"
     "ends, in UTF-8 (or the Windows-1252 bytes with --ansi). Without --stations\n"
     "the desktop program's station database is used when there is one: the\n"
-    "stations.loc beside the program, else ~/.local/share/nimbulon/stations.loc.\n";
+    "stations.loc beside the program, else ~/.local/share/nimbulon/stations.loc.\n"
+    "With --pdf the report is printed into a PDF file as the report window prints\n"
+    "it; SIZE is A4, Letter, A5 or A7 (default: Letter in the United States and\n"
+    "Canada, else A4).\n";
 
 const char kAreaHelp[] =
     "usage: nimbulon-cli area SET.wx ID [--stations STATIONS.loc]\n"
@@ -378,6 +522,7 @@ int Report(const CArgs& args, CConsolePlatform& platform) {
   if (!SelectInSet(args, platform, stations, set)) return kBadInput;
   std::string text;
   set.GetReportText(text);
+  if (auto pdf = args.Get("--pdf")) return PrintPdf(*pdf, text, PageSizeOption(args), ReportFont(), true);
   PrintText(text, args.Has("--ansi"));
   return kOk;
 }
@@ -505,6 +650,8 @@ const char kUsage[] =
     "  report      print the decoded weather report of a station\n"
     "  area        print the simulator weather area of a station as JSON\n"
     "  stations    import, list, find and search the station database\n"
+    "  situation   write a situation file, an adventure or a WinPlanner routine\n"
+    "  print       print the departure, en-route and arrival reports to PDF\n"
     "  random      random weather at a flight-rule level as JSON\n"
     "  map         draw the weather map of a set into a PNG file\n"
     "\n"
@@ -584,9 +731,20 @@ int Run(int argc, char** argv) {
       {"coord", {kCoordHelp, {}, {"--lat", "--lon"}, [](const CArgs& a) { return Coord(a); }}},
       {"dump", {kDumpHelp, {}, {}, [&](const CArgs& a) { return Dump(a, platform); }}},
       {"import-awx", {kImportAwxHelp, {}, {}, [&](const CArgs& a) { return ImportAwx(a, platform); }}},
-      {"report", {kReportHelp, {"--stations"}, {"--ansi"}, [&](const CArgs& a) { return Report(a, platform); }}},
+      {"report",
+       {kReportHelp, {"--stations", "--pdf", "--page-size"}, {"--ansi"},
+        [&](const CArgs& a) { return Report(a, platform); }}},
       {"area", {kAreaHelp, {"--stations"}, {}, [&](const CArgs& a) { return Area(a, platform); }}},
       {"random", {kRandomHelp, {"--level", "--elevation", "--seed"}, {}, [](const CArgs& a) { return Random(a); }}},
+      {"situation",
+       {kSituationHelp,
+        {"--stations", "--departure", "--enroute", "--arrival", "--aircraft", "--dep-width", "--dep-transition",
+         "--arr-width", "--arr-transition", "--stn", "--adventure", "--winplanner"},
+        {"--compile"},
+        [&](const CArgs& a) { return Situation(a, platform); }}},
+      {"print",
+       {kPrintHelp, {"--stations", "--departure", "--enroute", "--arrival", "--pdf", "--page-size"}, {},
+        [&](const CArgs& a) { return Print(a, platform); }}},
   };
   auto it = commands.find(command);
   if (it == commands.end()) throw UsageError{"unknown command '" + command + "'"};
@@ -595,6 +753,21 @@ int Run(int argc, char** argv) {
   if (args.Help()) {
     std::fputs(it->second.help, stdout);
     return kOk;
+  }
+  // The printouts draw with Qt's painting, which needs an application
+  // object; it stays off screen.
+  std::unique_ptr<QGuiApplication> painting;
+  static int qtArgc = 1;
+  static char qtName[] = "nimbulon-cli";
+  static char* qtArgv[] = {qtName, nullptr};
+  if (command == "print" || args.Has("--pdf")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's notes about the desktop it does not use are no output of this
+    // tool; its errors still are.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+      if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(message));
+    });
+    painting = std::make_unique<QGuiApplication>(qtArgc, qtArgv);
   }
   return it->second.run(args);
 }

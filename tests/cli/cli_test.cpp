@@ -14,10 +14,11 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "cli_fixture.h"
 #include "core/app/version.h"
 #include "core/framework/archive.h"
 #include "core/map/map_projection.h"
@@ -28,93 +29,11 @@
 namespace nimbulon {
 namespace {
 
+using testing::CliTest;
+using testing::Quote;
+using testing::Result;
 using testing::CTempDir;
 using testing::ReadAll;
-
-struct Result {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-std::string Quote(const std::string& arg) {
-  std::string q = "'";
-  for (char c : arg) {
-    if (c == '\'') {
-      q += "'\\''";
-    } else {
-      q.push_back(c);
-    }
-  }
-  return q + "'";
-}
-
-class CliTest : public ::testing::Test {
- protected:
-  Result Run(const std::vector<std::string>& args, const std::string& input = {}) {
-    std::string cmd = environment + Quote(program);
-    for (const auto& a : args) cmd += " " + Quote(a);
-    const std::string in = dir.Write("stdin.txt", input);
-    cmd += " <" + Quote(in) + " 2>" + Quote(dir.File("stderr.txt"));
-    Result r;
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = ReadAll(dir.File("stderr.txt"));
-    return r;
-  }
-
-  static std::vector<nlohmann::json> JsonLines(const std::string& out) {
-    std::vector<nlohmann::json> lines;
-    std::istringstream in(out);
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(nlohmann::json::parse(line));
-    return lines;
-  }
-
-  // KSEA of the worked report example, and a station file that knows it.
-  void MakeSeattle() {
-    dir.Write("ksea.awx", "METAR KSEA 121756Z 20015G25KT 10SM BKN025 OVC080CB 11/04 A3001\r\n");
-    dir.Write("ksea.txt", "KSEA,5,US,SEATTLE TACOMA INTL,N0472697,W1221850,x,429,Seattle\r\n");
-    ASSERT_EQ(Run({"stations", "import", dir.File("stations.loc"), dir.File("ksea.txt")}).code, 0);
-    ASSERT_EQ(Run({"import-awx", dir.File("set.wx"), dir.File("ksea.awx")}).code, 0);
-  }
-
-  // Starts the two command lines at once and waits for both; their exit
-  // codes.
-  std::pair<int, int> RunTogether(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-    auto start = [](const std::vector<std::string>& args) {
-      const pid_t pid = fork();
-      if (pid == 0) {
-        std::vector<char*> argv{const_cast<char*>(NIMBULON_CLI)};
-        for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        execv(NIMBULON_CLI, argv.data());
-        _exit(127);
-      }
-      return pid;
-    };
-    const pid_t pa = start(a);
-    const pid_t pb = start(b);
-    auto code = [](pid_t pid) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    };
-    const int ca = code(pa);
-    return {ca, code(pb)};
-  }
-
-  CTempDir dir;
-  std::string program = NIMBULON_CLI;
-  std::string environment;  // "NAME=value " words before the program
-};
 
 TEST_F(CliTest, UsageErrorsExitTwoAndEveryCommandHasHelp) {
   EXPECT_EQ(Run({}).code, 2);

@@ -53,17 +53,14 @@ for size in 16 22 32 48 64 128 256; do
   expect+=("/usr/share/icons/hicolor/${size}x${size}/apps/io.github.nimbulon.Nimbulon.png"
            "/usr/share/icons/hicolor/${size}x${size}/mimetypes/application-x-nimbulon-weather.png")
 done
-# What other parts of the program ship goes in once the build makes it.
-[[ -f $build/bin/BGLDEC.DLL ]] && expect+=("$libdir/BGLDEC.DLL")
-[[ -f $build/bin/nb1.txt ]] && expect+=(/usr/share/nimbulon/nb1.txt)
-[[ -f $build/bin/nb2.txt ]] && expect+=(/usr/share/nimbulon/nb2.txt)
+expect+=("$libdir/BGLDEC.DLL" /usr/share/nimbulon/nb1.txt /usr/share/nimbulon/nb2.txt)
 for f in "${expect[@]}"; do
   grep -qxF "$f" <<<"$listing" || fail "the package lacks $f"
 done
 # Every user's station database is their own: none is shipped.
 if grep -q 'stations\.loc$' <<<"$listing"; then fail "the package ships a stations.loc"; fi
 if grep -q '^/usr/local\|^/home\|/build' <<<"$listing"; then fail "files outside /usr"; fi
-if grep -qxF "$libdir/" <<<"$listing" && ! grep -qF "$libdir/." <<<"$listing"; then
+if grep -qxF "$libdir/" <<<"$listing" && ! grep -q "^$libdir/[^/]" <<<"$listing"; then
   fail "an empty $libdir"
 fi
 
@@ -166,6 +163,16 @@ data=$home/.local/share/nimbulon
 [[ ! -e $pkg/usr/bin/stations.loc ]] || fail "a stations.loc beside the installed program"
 report=$(env -u XDG_DATA_HOME HOME="$home" "$cli" report "$data/eastern-us.wx" KCLE)
 grep -q "KCLE - Cleveland Hopkins" <<<"$report" || fail "nimbulon-cli does not use the user's database: $report"
+# The installed tool finds the situation-file library and the templates
+# where the package put them.
+out=$(mktemp -d)
+situation=(env -u XDG_DATA_HOME HOME="$home" "$cli" situation "$data/eastern-us.wx" --departure KCLE --enroute KPIT
+           --arrival KBKL)
+"${situation[@]}" --stn "$out/flight.stn" >/dev/null 2>"$out/err" && [[ -s $out/flight.stn ]] ||
+  fail "the packaged situation-file library does not write: $(cat "$out/err")"
+"${situation[@]}" --adventure "$out" >/dev/null 2>"$out/err" && [[ -s $out/nb.txt ]] ||
+  fail "the packaged adventure templates are not found: $(cat "$out/err")"
+rm -rf "$out"
 
 if ((failures > 0)); then
   echo "$failures checks failed" >&2

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/framework/platform.h"
+#include "core/simout/weather_area.h"
 
 namespace nimbulon::testing {
 
@@ -34,6 +35,15 @@ struct StartedProgram {
   std::string workingDirectory;
 };
 
+// One call of the situation-file library, with the areas as they were
+// passed (nullopt for a null pointer).
+struct SituationCall {
+  std::string library;
+  std::optional<WeatherArea> enRoute, departure, arrival;
+  std::int16_t fsVersion;
+  std::string situationFile;
+};
+
 class CFakePlatform : public CPlatformServices {
  public:
   // Scripted answers, taken in order.
@@ -43,6 +53,10 @@ class CFakePlatform : public CPlatformServices {
   std::deque<SearchAnswer> searchAnswers;
   std::map<std::string, std::optional<std::string>> componentVersions;  // path -> version
   bool startSucceeds = true;
+  // How each program run ends, in order; an exit with 0 when none is left.
+  std::deque<ProgramRun> runResults;
+  // What the situation-file library answers; nullopt: it cannot be loaded.
+  std::optional<int> situationResult = 0;
   std::string programDirectory = "./";
 
   // What happened.
@@ -51,6 +65,8 @@ class CFakePlatform : public CPlatformServices {
   std::vector<std::pair<std::string, std::string>> saveRequests;  // filter, suggested
   std::vector<int> progress;
   std::vector<StartedProgram> started;
+  std::vector<StartedProgram> ran;
+  std::vector<SituationCall> situationCalls;
   int waitCursorDepth = 0;
   int waitCursorBegins = 0;
   int unanswered = 0;
@@ -136,6 +152,23 @@ class CFakePlatform : public CPlatformServices {
                     const std::string& workingDirectory) override {
     started.push_back({program, arguments, workingDirectory});
     return startSucceeds;
+  }
+
+  ProgramRun RunProgramAndWait(const std::string& program, const std::vector<std::string>& arguments,
+                               const std::string& workingDirectory) override {
+    ran.push_back({program, arguments, workingDirectory});
+    if (runResults.empty()) return ProgramRun{ProgramRun::End::exited, 0, {}};
+    ProgramRun r = runResults.front();
+    runResults.pop_front();
+    return r;
+  }
+
+  std::optional<int> WriteSituationWeather(const std::string& libraryPath, const WeatherArea* enRoute,
+                                           const WeatherArea* departure, const WeatherArea* arrival,
+                                           std::int16_t fsVersion, const std::string& situationFile) override {
+    auto copy = [](const WeatherArea* a) { return a != nullptr ? std::optional<WeatherArea>(*a) : std::nullopt; };
+    situationCalls.push_back({libraryPath, copy(enRoute), copy(departure), copy(arrival), fsVersion, situationFile});
+    return situationResult;
   }
 
   bool RunSearchDialog(const std::function<void(const std::string&, int)>& onOk) override {

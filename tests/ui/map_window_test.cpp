@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "core/framework/import_summary.h"
-#include "core/map/situation_pick.h"
+#include "core/simout/situation_roles.h"
 #include "core/stations/station_area.h"
 #include "core/stations/station_doc.h"
 #include "ui/editing/sa_frame.h"
@@ -122,7 +122,14 @@ TEST_F(MapWindowTest, TheStationMenuHandsTheStationToTheSituationHook) {
   ASSERT_NE(map, nullptr);
   const QPoint cle = At(map, "KCLE");
 
-  // Without a situation dialog the choices are there, disabled.
+  // The program opens the situation dialog with the station picked; with
+  // nothing to hand it to, the choices are there, disabled.
+  {
+    std::unique_ptr<QMenu> menu(map->View()->BuildContextMenu(cle, nullptr));
+    ASSERT_NE(menu->findChild<QAction*>("pick0"), nullptr);
+    EXPECT_TRUE(menu->findChild<QAction*>("pick0")->isEnabled());
+  }
+  App().m_onSituationPick = nullptr;
   {
     std::unique_ptr<QMenu> menu(map->View()->BuildContextMenu(cle, nullptr));
     auto* pick = menu->findChild<QAction*>("pick0");

@@ -154,11 +154,7 @@ TEST_F(CommandsTest, EnablingFollowsTheActiveDocument) {
   EXPECT_TRUE(enabled(ID_RECORD_DELETE));
   EXPECT_TRUE(enabled(ID_WEATHER_FIND));
   EXPECT_TRUE(enabled(ID_FS5_REPORT));
-  // Nothing writes simulator weather until the situation dialog is there.
-  EXPECT_FALSE(enabled(ID_FS5_WRITE_STN));
-  App().m_onSituationDialog = [](CNimbxDoc&) {};
   EXPECT_TRUE(enabled(ID_FS5_WRITE_STN));
-  App().m_onSituationDialog = nullptr;
 
   doc->m_nMode = kModeAdd;
   EXPECT_FALSE(enabled(ID_RECORD_ADD));

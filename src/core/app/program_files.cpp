@@ -1,7 +1,9 @@
 #include "core/app/program_files.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "core/app/install_dirs.h"
 #include "core/framework/file_io.h"
@@ -51,9 +53,32 @@ std::string InstalledDataDirectory(const std::string& programDir) {
   return IsFolder(folder) ? folder : std::string();
 }
 
+std::string FindFileIgnoringCase(const std::string& folder, const std::string& name) {
+  const std::string exact = (std::filesystem::path(folder) / name).string();
+  if (FileExists(exact)) return exact;
+  auto lower = [](std::string s) {
+    for (char& c : s) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return s;
+  };
+  const std::string wanted = lower(name);
+  std::vector<std::string> matches;
+  std::error_code ec;
+  const std::filesystem::path dir = folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder);
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (lower(entry) == wanted && it->is_regular_file(ec)) matches.push_back(entry);
+  }
+  if (matches.empty()) return exact;
+  std::sort(matches.begin(), matches.end());
+  return (std::filesystem::path(folder) / matches.front()).string();
+}
+
 std::string FindProgramFile(const std::string& programDir, const std::string& name) {
   for (const char* relative : {"", kInstalledLibDir, kInstalledDataDir}) {
-    const std::string candidate = (*relative == '\0' ? programDir : Beside(programDir, relative)) + name;
+    const std::string folder = *relative == '\0' ? programDir : Beside(programDir, relative);
+    const std::string candidate = FindFileIgnoringCase(folder, name);
     if (FileExists(candidate)) return candidate;
   }
   return programDir + name;

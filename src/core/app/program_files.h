@@ -21,9 +21,15 @@ std::string InstalledDataDirectory(const std::string& programDir);
 
 // A file the program ships (BGLDEC.DLL, nb1.txt, nb2.txt): beside the
 // program, else in the install's library folder (lib/<multiarch>/nimbulon/),
-// else in its shared data folder. In none of them: the path beside the program, so a
-// message names the usual place.
+// else in its shared data folder, whatever the letter case of its name on
+// disk. In none of them: the path beside the program, so a message names
+// the usual place.
 std::string FindProgramFile(const std::string& programDir, const std::string& name);
+
+// The path of a file in a folder whatever the letter case of its name on
+// disk: the name as given when that file is there, else the first entry (in
+// name order) that differs from it only in case, else the name as given.
+std::string FindFileIgnoringCase(const std::string& folder, const std::string& name);
 
 // The bundled samples: samples/ beside the program, else the installed data
 // folder's samples/; empty when there are none.

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "core/framework/number_text.h"
+
 namespace nimbulon {
 
 std::string FormatPlacement(const WindowPlacement& p) {
@@ -15,23 +17,7 @@ std::string FormatPlacement(const WindowPlacement& p) {
   return text;
 }
 
-std::int16_t ParsePlacementNumber(std::string_view piece) {
-  std::size_t i = 0;
-  while (i < piece.size() && (piece[i] == ' ' || piece[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < piece.size() && (piece[i] == '-' || piece[i] == '+')) {
-    negative = piece[i] == '-';
-    ++i;
-  }
-  // Accumulate in 16 bits so that long digit runs wrap instead of
-  // overflowing.
-  std::uint16_t value = 0;
-  for (; i < piece.size() && piece[i] >= '0' && piece[i] <= '9'; ++i) {
-    value = static_cast<std::uint16_t>(value * 10u + static_cast<unsigned>(piece[i] - '0'));
-  }
-  if (negative) value = static_cast<std::uint16_t>(0u - value);
-  return static_cast<std::int16_t>(value);
-}
+std::int16_t ParsePlacementNumber(std::string_view piece) { return LeadingInt16(piece); }
 
 WindowPlacement ParsePlacement(std::string_view text) {
   std::array<std::int16_t, 11> values{};

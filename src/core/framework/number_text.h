@@ -3,6 +3,7 @@
 // desktop still writes and reads 29.92. Nothing here looks at the process
 // locale.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,5 +18,10 @@ std::string FormatFixed(double value, int decimals);
 // included) and for a number beyond the range of a double; the value is
 // then left alone.
 bool ParseDecimal(std::string_view text, double& value);
+
+// The leading decimal integer of a text as a 16-bit value: blanks and tabs
+// skipped, an optional sign, then the digits up to the first other
+// character; 0 when there are none. Long digit runs wrap in 16 bits.
+std::int16_t LeadingInt16(std::string_view text);
 
 }  // namespace nimbulon

@@ -10,12 +10,28 @@
 // Everything else a method takes or gives (settings, the search text) is
 // Windows-1252; paths are native file-system strings.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace nimbulon {
+
+struct WeatherArea;
+
+// The export a component offers for its version:
+//   extern "C" const char* NimbulonComponentVersion(void);
+// returning Windows-1252 text. A library without it reports an empty text.
+inline constexpr const char* kComponentVersionExport = "NimbulonComponentVersion";
+
+// How a program run with RunProgramAndWait ended.
+struct ProgramRun {
+  enum class End { notStarted, exited, crashed, cancelled };
+  End end = End::notStarted;
+  int exitStatus = 0;  // of a program that exited
+  std::string output;  // the end of what it wrote (both streams), UTF-8
+};
 
 enum class MsgIcon { none, information, exclamation, question, stop };
 enum class MsgButtons { ok, okCancel, yesNo, yesNoCancel };
@@ -51,8 +67,9 @@ class CPlatformServices {
   // The directory of the program file, with its trailing separator.
   virtual std::string ProgramDirectory() = 0;
 
-  // Loads a component (a shared library) and reads its version text;
-  // nullopt when it cannot be loaded. An empty text means it has none.
+  // Loads a component (a shared library) and reads its version text from
+  // its export kComponentVersionExport; nullopt when it cannot be loaded.
+  // An empty text means it has none.
   virtual std::optional<std::string> LoadComponentVersion(const std::string& path) = 0;
 
   // Starts a program with these arguments in that directory and does not
@@ -60,6 +77,22 @@ class CPlatformServices {
   // a shell. False when it could not be started.
   virtual bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                             const std::string& workingDirectory) = 0;
+
+  // Runs a program with these arguments (never through a shell) and waits
+  // for it to end without freezing the windows: the progress cloud moves
+  // and the user may cancel, which stops the program. An empty working
+  // directory keeps the program's own.
+  virtual ProgramRun RunProgramAndWait(const std::string& program, const std::vector<std::string>& arguments,
+                                       const std::string& workingDirectory) = 0;
+
+  // Hands the weather areas to the situation-file library at this path:
+  // with an empty situation file through its WPSETWEATHER5A, which asks the
+  // user for the file; else through its export that takes the file's path.
+  // Departure and arrival may be null. The library's result, or nullopt
+  // when the library or the export cannot be loaded.
+  virtual std::optional<int> WriteSituationWeather(const std::string& libraryPath, const WeatherArea* enRoute,
+                                                   const WeatherArea* departure, const WeatherArea* arrival,
+                                                   std::int16_t fsVersion, const std::string& situationFile) = 0;
 
   // The Search dialog: runs modally; on OK it calls onOk with the text to
   // find and where to look (0 in ID, 1 in Name) before it closes, and

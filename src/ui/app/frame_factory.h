@@ -15,9 +15,9 @@
 // shows and activates it. The frame writes its placement and removes its
 // views when it is destroyed; closing follows CDocFrame::closeEvent.
 //
-// Until the weather windows exist, a weak stand-in in placeholder_frames.cpp
-// opens a plain list of the set's stations; the real definition replaces
-// it at link time without further changes.
+// CreateReportFrame is defined by the report window (ui/weather, the
+// CReportFrame holding CWeatherReportView); it registers its view and sends
+// the initial update the same way.
 
 namespace nimbulon {
 
@@ -27,8 +27,8 @@ class CNimbxDoc;
 
 CDocFrame* CreateWeatherFrame(CMainFrame& mainFrame, CNimbxDoc& doc);
 
-// The decoded-report window on a set (menu 2). A stand-in shows the text
-// read-only until the report window with its printing lands.
+// The decoded-report window on a set (menu 2), printing with the
+// application's printer.
 CDocFrame* CreateReportFrame(CMainFrame& mainFrame, CNimbxDoc& doc);
 
 }  // namespace nimbulon

@@ -416,8 +416,8 @@ bool CMainFrame::IsCommandEnabled(unsigned id) const {
     case ID_PREFERENCES_OPTIONS:
       return m_pApp != nullptr && m_pApp->HasOptionsDialog();
     case ID_FS5_WRITE_STN:
-      // Nothing to write with until the situation dialog is there.
-      if (m_pApp == nullptr || !m_pApp->HasSituationDialog()) return false;
+      // The situation dialog is the application's; the set decides the rest.
+      if (m_pApp == nullptr) return false;
       break;
     case ID_WINDOW_NEW:
       return m_pApp != nullptr && dynamic_cast<CNimbxDoc*>(doc) != nullptr && frame->MenuId() == kMenuWeather;

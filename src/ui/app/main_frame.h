@@ -34,6 +34,8 @@ class CMainFrame : public QMainWindow {
   explicit CMainFrame(CNimbxApp* app = nullptr, QWidget* parent = nullptr);
   ~CMainFrame() override;
 
+  // The application, or none for a main window that stands alone.
+  CNimbxApp* App() const { return m_pApp; }
   QMdiArea* MdiArea() const { return m_pMdiArea; }
   CProgressWnd& ProgressWnd() const { return *m_pStatusBar; }
   QToolBar* ToolBar() const { return m_pToolBar; }

@@ -14,6 +14,7 @@
 #include "core/resources/command_table.h"
 #include "core/resources/string_ids.h"
 #include "core/resources/string_table.h"
+#include "core/simout/stn_writer.h"
 #include "core/stations/station_doc.h"
 #include "core/weather/nimbx_doc.h"
 #include "ui/app/about_dlg.h"
@@ -25,6 +26,7 @@
 #include "ui/framework/doc_frame.h"
 #include "ui/framework/qt_text.h"
 #include "ui/map/map_frame.h"
+#include "ui/simout/situation_dlg.h"
 
 namespace nimbulon {
 
@@ -44,7 +46,11 @@ CNimbxApp::CNimbxApp(AppOptions options, QObject* parent)
       m_options(std::move(options)),
       m_pPlatform(std::make_unique<CQtPlatform>(m_options.settingsFile, m_options.programDirectory,
                                                 m_options.dataDirectory)),
-      m_pStationDoc(std::make_unique<CStationDoc>(*m_pPlatform)) {}
+      m_pStationDoc(std::make_unique<CStationDoc>(*m_pPlatform)) {
+  m_onSituationPick = [this](CNimbxDoc& doc, int role, const std::string& stationId) {
+    RunSituationDialog(doc, {SituationPreset{role, stationId}});
+  };
+}
 
 CNimbxApp::~CNimbxApp() {
   CloseAllWindows();
@@ -229,7 +235,7 @@ void CNimbxApp::OnFilePrintSetup() {
 }
 
 QPrinter& CNimbxApp::Printer() {
-  if (m_pPrinter == nullptr) m_pPrinter = std::make_unique<QPrinter>();
+  if (m_pPrinter == nullptr) m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
   return *m_pPrinter;
 }
 
@@ -255,8 +261,14 @@ void CNimbxApp::OnOptions() {
   if (m_onOptions) m_onOptions();
 }
 
-void CNimbxApp::RunSituationDialog(CNimbxDoc& doc) {
-  if (m_onSituationDialog) m_onSituationDialog(doc);
+void CNimbxApp::RunSituationDialog(CNimbxDoc& doc, const std::vector<SituationPreset>& presets) {
+  // The map's pick follows the command's rule: not while a report is added
+  // or edited, since the lookups change the current report.
+  if (!doc.IsCommandEnabled(ID_FS5_WRITE_STN) || BglDecCheck(*m_pPlatform) != 0) return;
+  CSituationDlg dialog(doc, Printer(), m_pMainFrame);
+  for (const SituationPreset& preset : presets) dialog.Preset(preset);
+  dialog.exec();
+  if (m_pMainFrame != nullptr) m_pMainFrame->UpdateCommandUI();
 }
 
 void CNimbxApp::PickForSituation(CNimbxDoc& doc, int role, const std::string& stationId) {

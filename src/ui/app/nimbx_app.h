@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/simout/situation.h"
 #include "ui/app/recent_files.h"
 
 class QPrinter;
@@ -78,16 +79,16 @@ class CNimbxApp : public QObject {
   // until then these hooks stay empty and their commands disabled.
   CDocFrame* m_pStationFrame = nullptr;
   std::function<void()> m_onOptions;
-  std::function<void(CNimbxDoc&)> m_onSituationDialog;
   bool HasStationWindow() const { return m_pStationFrame != nullptr; }
   void ShowStationWindow();
   bool HasOptionsDialog() const { return static_cast<bool>(m_onOptions); }
   void OnOptions();
-  bool HasSituationDialog() const { return static_cast<bool>(m_onSituationDialog); }
-  void RunSituationDialog(CNimbxDoc& doc);
-  // A station picked on the map for the situation (role: SituationRole of
-  // core/map/situation_pick.h). The map offers the choice disabled while
-  // the hook is empty.
+
+  // Write Weather to STN File: checks the situation-file library, then runs
+  // the situation dialog on the set with these stations typed in first.
+  void RunSituationDialog(CNimbxDoc& doc, const std::vector<SituationPreset>& presets = {});
+  // What a click on the weather map opens: the dialog with one station in
+  // the edit of its role (0 departure, 1 en route, 2 arrival, 3 aircraft).
   std::function<void(CNimbxDoc&, int role, const std::string& stationId)> m_onSituationPick;
   bool HasSituationPick() const { return static_cast<bool>(m_onSituationPick); }
   void PickForSituation(CNimbxDoc& doc, int role, const std::string& stationId);

@@ -2,18 +2,26 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLibrary>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTimer>
+#include <QVBoxLayout>
 
 #include "core/app/program_files.h"
 #include "core/resources/string_ids.h"
 #include "core/resources/string_table.h"
+#include "core/simout/situation_library.h"
 #include "ui/app/main_frame.h"
 #include "ui/app/progress_wnd.h"
 #include "ui/app/search_dialog.h"
@@ -222,9 +230,25 @@ std::string CQtPlatform::UserDataDirectory() const {
 
 std::string CQtPlatform::ProgramFile(const std::string& name) { return FindProgramFile(ProgramDirectory(), name); }
 
+namespace {
+
+// A component may only come from exactly the path given: an absolute path
+// to a regular file, so no search path is ever consulted.
+bool LoadFromPath(QLibrary& library, const std::string& path) {
+  const QFileInfo info(PathToQString(path));
+  if (!info.isAbsolute() || !info.isFile()) return false;
+  library.setFileName(info.filePath());
+  return library.load();
+}
+
+// The end of a program's output kept for messages.
+constexpr qsizetype kOutputKept = 16 * 1024;
+
+}  // namespace
+
 std::optional<std::string> CQtPlatform::LoadComponentVersion(const std::string& path) {
-  QLibrary library(PathToQString(path));
-  if (!library.load()) return std::nullopt;
+  QLibrary library;
+  if (!LoadFromPath(library, path)) return std::nullopt;
   std::string version;
   using VersionFunction = const char* (*)();
   if (auto fn = reinterpret_cast<VersionFunction>(library.resolve(kComponentVersionExport))) {
@@ -233,6 +257,99 @@ std::optional<std::string> CQtPlatform::LoadComponentVersion(const std::string& 
   // Loaded only for the check.
   library.unload();
   return version;
+}
+
+std::optional<int> CQtPlatform::WriteSituationWeather(const std::string& libraryPath, const WeatherArea* enRoute,
+                                                      const WeatherArea* departure, const WeatherArea* arrival,
+                                                      std::int16_t fsVersion, const std::string& situationFile) {
+  QLibrary library;
+  if (!LoadFromPath(library, libraryPath)) return std::nullopt;
+  char buffer[kSituationBufferSize] = {};
+  std::optional<int> result;
+  if (situationFile.empty()) {
+    if (auto write = reinterpret_cast<WriteWeatherFunction>(library.resolve(kWriteWeatherExport))) {
+      result = write(buffer, enRoute, departure, arrival, fsVersion);
+    }
+  } else if (auto write = reinterpret_cast<WriteWeatherFileFunction>(library.resolve(kWriteWeatherFileExport))) {
+    result = write(situationFile.c_str(), buffer, enRoute, departure, arrival, fsVersion);
+  }
+  library.unload();
+  return result;
+}
+
+ProgramRun CQtPlatform::RunProgramAndWait(const std::string& program, const std::vector<std::string>& arguments,
+                                          const std::string& workingDirectory) {
+  ProgramRun run;
+  QProcess process;
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  if (!workingDirectory.empty()) process.setWorkingDirectory(PathToQString(workingDirectory));
+  QByteArray output;
+  QEventLoop loop;
+  bool cancelled = false;
+  bool failedToStart = false;
+
+  // A modal dialog at once, so nothing behind it runs twice meanwhile.
+  QDialog dialog(DialogParent());
+  dialog.setObjectName(kProgramWaitDialogName);
+  dialog.setWindowTitle(ToQString(LoadResourceString(IDS_APP_TITLE)));
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(new QLabel("Waiting for " + QFileInfo(PathToQString(program)).fileName() + " ...", &dialog));
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, &dialog);
+  layout->addWidget(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  QObject::connect(&dialog, &QDialog::rejected, &loop, [&] {
+    cancelled = true;
+    process.kill();
+  });
+
+  QObject::connect(&process, &QProcess::readyRead, &loop, [&] {
+    output += process.readAll();
+    if (output.size() > 2 * kOutputKept) output.remove(0, output.size() - kOutputKept);
+  });
+  QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+  QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError error) {
+    if (error != QProcess::FailedToStart) return;
+    failedToStart = true;
+    loop.quit();
+  });
+  // The cloud moves while the program runs.
+  QTimer cloud;
+  int percent = 0;
+  QObject::connect(&cloud, &QTimer::timeout, &loop, [&] {
+    percent = percent % 100 + 5;
+    SetProgress(percent);
+  });
+  cloud.start(150);
+
+  QStringList args;
+  for (const std::string& a : arguments) args << PathToQString(a);
+  process.start(PathToQString(program), args, QIODevice::ReadOnly);
+  // A start can fail before the loop runs; the loop would then wait for
+  // nothing.
+  if (!failedToStart) {
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    loop.exec();
+  }
+  cloud.stop();
+  SetProgress(0);
+  dialog.hide();
+
+  output += process.readAll();
+  if (output.size() > kOutputKept) output.remove(0, output.size() - kOutputKept);
+  run.output = QString::fromLocal8Bit(output).toStdString();
+  if (failedToStart) {
+    run.end = ProgramRun::End::notStarted;
+    if (run.output.empty()) run.output = process.errorString().toStdString();
+  } else if (cancelled) {
+    run.end = ProgramRun::End::cancelled;
+  } else if (process.exitStatus() == QProcess::CrashExit) {
+    run.end = ProgramRun::End::crashed;
+  } else {
+    run.end = ProgramRun::End::exited;
+    run.exitStatus = process.exitCode();
+  }
+  return run;
 }
 
 bool CQtPlatform::StartProgram(const std::string& program, const std::vector<std::string>& arguments,

@@ -1,7 +1,8 @@
 #pragma once
 // The platform services of the desktop program: Qt message boxes and file
 // dialogs, QSettings in INI format, the status bar's progress cloud, the
-// wait cursor, shared libraries and detached processes.
+// wait cursor, shared libraries (loaded by absolute path only) and
+// processes, detached or waited for behind a small Cancel dialog.
 
 #include <QPointer>
 #include <QSettings>
@@ -17,6 +18,9 @@ namespace nimbulon {
 
 class CMainFrame;
 
+// The object name of the dialog shown while RunProgramAndWait waits.
+inline constexpr const char* kProgramWaitDialogName = "programWait";
+
 // The settings file: the one given on the command line, else the one named
 // by NIMBULON_SETTINGS, else nimbulon.ini in the user's configuration
 // folder.
@@ -27,11 +31,6 @@ QString ResolveSettingsFile(const QString& fromCommandLine);
 // description in parentheses, once: parentheses at its end that name the
 // same patterns give way to Qt's spelling of them.
 QStringList ToQtFilters(const std::string& filter);
-
-// The export a component offers for its version:
-//   extern "C" const char* NimbulonComponentVersion(void);
-// returning Windows-1252 text. A library without it reports an empty text.
-inline constexpr const char* kComponentVersionExport = "NimbulonComponentVersion";
 
 class CQtPlatform : public CPlatformServices {
  public:
@@ -66,6 +65,11 @@ class CQtPlatform : public CPlatformServices {
   std::optional<std::string> LoadComponentVersion(const std::string& path) override;
   bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                     const std::string& workingDirectory) override;
+  ProgramRun RunProgramAndWait(const std::string& program, const std::vector<std::string>& arguments,
+                               const std::string& workingDirectory) override;
+  std::optional<int> WriteSituationWeather(const std::string& libraryPath, const WeatherArea* enRoute,
+                                           const WeatherArea* departure, const WeatherArea* arrival,
+                                           std::int16_t fsVersion, const std::string& situationFile) override;
   bool RunSearchDialog(const std::function<void(const std::string& find, int where)>& onOk) override;
 
  private:

@@ -15,7 +15,7 @@
 #include <cmath>
 
 #include "core/map/map_text.h"
-#include "core/map/situation_pick.h"
+#include "core/simout/situation_roles.h"
 #include "core/resources/command_table.h"
 #include "core/resources/string_ids.h"
 #include "core/stations/station_area.h"

@@ -39,6 +39,18 @@ class CModalScript {
     m_steps.push_back(std::move(step));
     return *this;
   }
+  // The same for a step that itself waits in further modal widgets (it
+  // presses a button that opens message boxes or dialogs, which the next
+  // steps answer): a timer does not fire again while its own handler runs,
+  // so this step runs from a timer of its own.
+  CModalScript& ThenLater(std::function<void(QWidget*)> step) {
+    return Then([step = std::move(step)](QWidget* w) {
+      QPointer<QWidget> target(w);
+      QTimer::singleShot(0, w, [step, target] {
+        if (target != nullptr) step(target);
+      });
+    });
+  }
   // A message box: records its title and text, presses the button.
   CModalScript& Answer(QMessageBox::StandardButton button) {
     return Then([this, button](QWidget* w) {
@@ -71,6 +83,13 @@ class CModalScript {
     });
   }
 
+  // Modal widgets this test does not answer (a progress dialog that may or
+  // may not come up): never handed to a step.
+  CModalScript& Ignore(std::function<bool(QWidget*)> which) {
+    m_ignored.push_back(std::move(which));
+    return *this;
+  }
+
   std::size_t Pending() const { return m_steps.size(); }
 
   std::vector<QString> titles;
@@ -84,6 +103,9 @@ class CModalScript {
     for (const auto& done : m_done) {
       if (done == modal) return;
     }
+    for (const auto& ignored : m_ignored) {
+      if (ignored(modal)) return;
+    }
     m_done.emplace_back(modal);
     auto step = std::move(m_steps.front());
     m_steps.pop_front();
@@ -95,6 +117,7 @@ class CModalScript {
   QTimer m_timer;
   std::deque<std::function<void(QWidget*)>> m_steps;
   std::vector<QPointer<QWidget>> m_done;
+  std::vector<std::function<bool(QWidget*)>> m_ignored;
 };
 
 // Runs posted events and deferred deletions, so closed windows are gone.

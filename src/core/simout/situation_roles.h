@@ -1,6 +1,6 @@
 #pragma once
-// What a station picked on the map becomes in the situation dialog. The
-// map hands these to the application's situation hook by number.
+// The four stations of a situation, by number: the edits of the situation
+// dialog, and what a station picked on the map becomes there.
 
 namespace nimbulon {
 
@@ -8,7 +8,7 @@ enum SituationRole : int {
   kRoleDeparture = 0,
   kRoleEnRoute = 1,
   kRoleArrival = 2,
-  kRoleAircraftPosition = 3,
+  kRoleAircraft = 3,  // the aircraft position
 };
 inline constexpr int kSituationRoleCount = 4;
 

@@ -1,0 +1,228 @@
+// Write Weather to STN File in the running program: the library check, the
+// situation file written through the library's file dialog, the compiler
+// run behind its Cancel dialog, and the dialog opened with a station.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "core/resources/string_ids.h"
+#include "core/simout/situation_fixture.h"
+#include "ui/simout/situation_dlg.h"
+#include "ui/app/progress_wnd.h"
+#include "ui/support/shell_fixture.h"
+
+namespace nimbulon {
+namespace {
+
+using testing::CModalScript;
+
+bool IsProgramWait(QWidget* w) { return w->objectName() == kProgramWaitDialogName; }
+
+CSituationDlg* Dialog(QWidget* w) {
+  auto* d = qobject_cast<CSituationDlg*>(w);
+  EXPECT_NE(d, nullptr) << "expected the situation dialog, got " << w->metaObject()->className();
+  return d;
+}
+
+void Type(CSituationDlg* d, int id, const QString& text) {
+  d->Edit(id)->setFocus();
+  d->Edit(id)->selectAll();
+  QTest::keyClicks(d->Edit(id), text);
+}
+
+class SituationShell : public testing::ShellTest {
+ protected:
+  // The situation tests' stations and set, saved where the program finds
+  // them; the library and the templates beside the program.
+  void SetUp() override {
+    testing::SituationWorld world;
+    ASSERT_TRUE(world.m_stations.OnSaveDocument(Dir().File("stations.loc")));
+    ASSERT_TRUE(world.m_doc.OnSaveDocument(Dir().File("set.wx")));
+    std::filesystem::create_directory(Folder());
+    WriteSetting("Preferences/Adventure Compiler Dir", QString::fromStdString(Folder()));
+    std::filesystem::copy_file(std::string(NIMBULON_FIXTURES) + "/adventure/nb1.txt", Dir().File("nb1.txt"));
+  }
+  void Library(const char* path) { std::filesystem::copy_file(path, Dir().File("BGLDEC.DLL")); }
+  std::string Folder() const { return Dir().File("compiler folder"); }
+
+  // A compiler that notes its arguments, says something and exits so.
+  void FakeCompiler(int status) {
+    WriteCompiler("printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.txt\"\necho 'line 12: no WxArrival'\nexit " +
+                  std::to_string(status) + "\n");
+  }
+  void WriteCompiler(const std::string& script) {
+    const std::string path = Folder() + "/APLC.EXE";
+    Dir().Write("compiler folder/APLC.EXE", "#!/bin/sh\n" + script);
+    ::chmod(path.c_str(), 0755);
+  }
+
+  CNimbxDoc* StartOnTheSet() {
+    Start({QString::fromStdString(Dir().File("set.wx"))});
+    CNimbxDoc* doc = ActiveWeather();
+    EXPECT_NE(doc, nullptr);
+    return doc;
+  }
+};
+
+TEST_F(SituationShell, AMissingLibraryOrAnOldOneKeepsTheDialogClosed) {
+  StartOnTheSet();
+  Main().UpdateCommandUI();
+  ASSERT_TRUE(Main().Action(ID_FS5_WRITE_STN)->isEnabled());
+  {
+    CModalScript script;
+    script.Answer(QMessageBox::Ok);
+    Main().RunCommand(ID_FS5_WRITE_STN);
+    ASSERT_EQ(script.texts.size(), 1u);
+    EXPECT_EQ(script.texts[0], "\"BGLDEC.DLL not found !\nPlease copy it in Nimbulon's directory\"");
+    EXPECT_EQ(script.titles[0], "Nimbx Windows Application");
+  }
+  Library(NIMBULON_TEST_COMPONENT_V5);
+  {
+    CModalScript script;
+    script.Answer(QMessageBox::Ok);
+    Main().RunCommand(ID_FS5_WRITE_STN);
+    ASSERT_EQ(script.texts.size(), 1u);
+    EXPECT_EQ(script.texts[0],
+              "\"Bad version of BGLDEC.DLL !\nPlease copy the latest version in Nimbulon's directory\"");
+  }
+}
+
+TEST_F(SituationShell, TheSituationFileIsChosenInTheLibrarysDialogAndWritten) {
+  Library(NIMBULON_BGLDEC);
+  CNimbxDoc* doc = StartOnTheSet();
+  const QString stn = QString::fromStdString(Dir().File("flight.stn"));
+  {
+    CModalScript script;
+    script
+        .ThenLater([](QWidget* w) {
+          CSituationDlg* d = Dialog(w);
+          Type(d, IDC_AIRCRAFT_ID, "KSEA");
+          Type(d, IDC_ENROUTE_ID, "KBFI");
+          QTest::mouseClick(d->Button(IDC_SIT_STN), Qt::LeftButton);
+          EXPECT_FALSE(d->isHidden());
+          QTest::mouseClick(d->Button(IDC_SIT_CLOSE), Qt::LeftButton);
+        })
+        .ChooseFile(stn);
+    Main().RunCommand(ID_FS5_WRITE_STN);
+  }
+  const std::string bytes = testing::ReadAll(stn.toStdString());
+  ASSERT_EQ(bytes.size(), 732u);
+  EXPECT_EQ(bytes.substr(0, 5), "NBSTN");
+  EXPECT_EQ(bytes.substr(24 + 146, 8), "N0472697");
+  // The lookups left the en-route station's report current.
+  ASSERT_NE(doc->GetCurrentReport(), nullptr);
+  EXPECT_EQ(doc->GetCurrentReport()->m_strStation, "KBFI");
+  EXPECT_EQ(ReadSettingText("Preferences/Departure Width"), "80");
+}
+
+TEST_F(SituationShell, OnlyACompilerThatExitsWithZeroHasCompiled) {
+  Library(NIMBULON_BGLDEC);
+  StartOnTheSet();
+  FakeCompiler(1);
+  {
+    CModalScript script;
+    script.Ignore(IsProgramWait)
+        .ThenLater([this](QWidget* w) {
+          CSituationDlg* d = Dialog(w);
+          Type(d, IDC_ENROUTE_ID, "KSEA");
+          QTest::mouseClick(d->Button(IDC_SIT_ADVENTURE), Qt::LeftButton);
+          EXPECT_FALSE(d->isHidden()) << "a failed compile keeps the dialog open";
+          FakeCompiler(0);
+          QTest::mouseClick(d->Button(IDC_SIT_ADVENTURE), Qt::LeftButton);
+          EXPECT_TRUE(d->isHidden());
+        })
+        .Answer(QMessageBox::Ok)
+        .Answer(QMessageBox::Ok);
+    Main().RunCommand(ID_FS5_WRITE_STN);
+    ASSERT_EQ(script.texts.size(), 2u);
+    EXPECT_TRUE(script.texts[0].startsWith("Unable to compile the adventure.\n")) << script.texts[0].toStdString();
+    EXPECT_TRUE(script.texts[0].endsWith("exit status 1.\n\nline 12: no WxArrival")) << script.texts[0].toStdString();
+    EXPECT_TRUE(script.texts[1].startsWith("The adventure has been successfully compiled.")) << script.texts[1].toStdString();
+  }
+  // The compiler got the source's path as one argument, blanks and all.
+  EXPECT_EQ(testing::ReadAll(Folder() + "/args.txt"), Folder() + "/nb.txt\n");
+  EXPECT_FALSE(std::filesystem::exists(Folder() + "/tmp.txt"));
+}
+
+TEST_F(SituationShell, CancelStopsACompilerThatTakesLong) {
+  Library(NIMBULON_BGLDEC);
+  StartOnTheSet();
+  WriteCompiler("exec sleep 60\n");
+  CModalScript script;
+  script
+      .ThenLater([](QWidget* w) {
+        CSituationDlg* d = Dialog(w);
+        Type(d, IDC_ENROUTE_ID, "KSEA");
+        QTest::mouseClick(d->Button(IDC_SIT_ADVENTURE), Qt::LeftButton);
+        EXPECT_FALSE(d->isHidden());
+        d->reject();
+      })
+      .Then([this](QWidget* w) {
+        ASSERT_TRUE(IsProgramWait(w)) << w->metaObject()->className();
+        // The cloud moves while the compiler runs.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return Main().ProgressWnd().Percent() > 0; }));
+        static_cast<QDialog*>(w)->reject();
+      })
+      .Answer(QMessageBox::Ok);
+  Main().RunCommand(ID_FS5_WRITE_STN);
+  ASSERT_EQ(script.texts.size(), 1u);
+  EXPECT_TRUE(script.texts[0].endsWith("The compilation was cancelled.")) << script.texts[0].toStdString();
+  EXPECT_EQ(Main().ProgressWnd().Percent(), 0);
+}
+
+TEST_F(SituationShell, TheMapOpensTheDialogWithAStationInItsEdit) {
+  Library(NIMBULON_BGLDEC);
+  CNimbxDoc* doc = StartOnTheSet();
+  CModalScript script;
+  script.Then([](QWidget* w) {
+    CSituationDlg* d = Dialog(w);
+    EXPECT_EQ(d->Edit(IDC_DEPARTURE_ID)->text(), "KSEA");
+    EXPECT_EQ(d->Name(IDC_DEPARTURE_NAME)->text(), "SEATTLE TACOMA INTL");
+    EXPECT_EQ(d->Edit(IDC_DEP_LAT_FROM)->text(), QString::fromUtf8("N046° 36.97'"));
+    EXPECT_EQ(d->Edit(IDC_ENROUTE_ID)->text(), "");
+    EXPECT_EQ(d->focusWidget(), d->Edit(IDC_DEPARTURE_ID));
+    d->reject();
+  });
+  App().m_onSituationPick(*doc, kRoleDeparture, "KSEA");
+  script.Then([](QWidget* w) {
+    CSituationDlg* d = Dialog(w);
+    EXPECT_EQ(d->Edit(IDC_AIRCRAFT_ID)->text(), "KOLM");
+    EXPECT_EQ(d->Name(IDC_AIRCRAFT_NAME)->text(), "OLYMPIA");
+    EXPECT_EQ(d->Edit(IDC_ARRIVAL_ID)->text(), "KBFI");
+    EXPECT_FALSE(d->Button(IDC_SIT_PRINT)->isEnabled());
+    d->reject();
+  });
+  App().RunSituationDialog(*doc, {{kRoleAircraft, "KOLM"}, {kRoleArrival, "KBFI"}});
+
+  // Not while a report is being edited: nothing opens (a dialog that did
+  // would be closed by the guard and noted).
+  doc->m_nMode = kModeEdit;
+  bool opened = false;
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      opened = true;
+      modal->reject();
+    }
+  });
+  guard.start(0);
+  App().m_onSituationPick(*doc, kRoleEnRoute, "KSEA");
+  guard.stop();
+  EXPECT_FALSE(opened);
+  doc->m_nMode = kModeBrowse;
+}
+
+}  // namespace
+}  // namespace nimbulon
