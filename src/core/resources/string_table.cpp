@@ -62,6 +62,10 @@ constexpr Entry kStrings[] = {
     {IDS_WINPLANNER_CREATED,
      "The WinPlanner custom adventure file has been successfully created.\nTo use it, include it in a "
      "WinPlanner adventure as a custom routine."},
+    {IDS_STATION_ALREADY_KNOWN, "%1 is already in the station database.\nReplace it with the one you typed?"},
+    {IDS_ASK_KEEP_STATION_ADD,
+     "The station you are adding has not been stored yet.\nAdd it to the station database?"},
+    {IDS_ASK_KEEP_STATION_CHANGE, "Your changes to %1 have not been stored yet.\nKeep them?"},
     {IDS_COVER_FIRST + 0, "CLR"},
     {IDS_COVER_FIRST + 1, "SKC"},
     {IDS_COVER_FIRST + 2, "FEW"},
