@@ -15,9 +15,8 @@
 // shows and activates it. The frame writes its placement and removes its
 // views when it is destroyed; closing follows CDocFrame::closeEvent.
 //
-// Until the weather windows exist, a weak stand-in in placeholder_frames.cpp
-// opens a plain list of the set's stations; the real definition replaces
-// it at link time without further changes.
+// The station database's window is made by the application itself
+// (ui/stations/station_frame.h), once, at start-up.
 
 namespace nimbulon {
 

@@ -26,6 +26,7 @@ class CNimbxDoc;
 class CQtPlatform;
 class CSingleInstance;
 class CStationDoc;
+class CStationFrame;
 
 struct AppOptions {
   QString settingsFile;      // resolved (ResolveSettingsFile)
@@ -71,15 +72,17 @@ class CNimbxApp : public QObject {
   bool CanCloseFrame(CDocFrame& frame);
   void CloseAllWindows();
 
-  // The station window and the Options dialog come with their own windows;
-  // until then these hooks stay empty and their commands disabled.
-  CDocFrame* m_pStationFrame = nullptr;
-  std::function<void()> m_onOptions;
-  std::function<void(CNimbxDoc&)> m_onSituationDialog;
-  bool HasStationWindow() const { return m_pStationFrame != nullptr; }
+  // The station database's window, made at start-up and hidden rather
+  // than closed; Weather stations shows it again.
+  QPointer<CStationFrame> m_pStationFrame;
+  bool HasStationWindow() const;
   void ShowStationWindow();
-  bool HasOptionsDialog() const { return static_cast<bool>(m_onOptions); }
+  // The Options dialog; on OK the pilot name is written and the station
+  // list follows the new area at once.
   void OnOptions();
+  // The situation dialog comes with its own window; until then this hook
+  // stays empty and Write STN disabled.
+  std::function<void(CNimbxDoc&)> m_onSituationDialog;
   bool HasSituationDialog() const { return static_cast<bool>(m_onSituationDialog); }
   void RunSituationDialog(CNimbxDoc& doc);
 

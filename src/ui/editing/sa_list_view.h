@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/framework/document.h"
@@ -45,6 +46,8 @@ class CSAListView : public QWidget, public CView {
   bool m_bSelecting = false;        // a selection made by the program
 };
 
+// <0, 0, >0 without regard to case (ASCII letters folded).
+int CompareNoCase(std::string_view a, std::string_view b);
 // Case-insensitive order of the list (ASCII letters folded), ties broken
 // by the bytes so that the order is total.
 bool ListKeyLess(const std::string& a, const std::string& b);
