@@ -79,16 +79,18 @@ void CStationView::BuildControls() {
   grid->setColumnStretch(2, 1);
   top->addLayout(grid);
 
-  // Add and Change share one place; at most one of them shows.
+  // Add and Change share one place; at most one of them shows. They stand
+  // at the left, so a window tiled at the right of the main window, partly
+  // out of its sight, still shows them.
   auto* buttons = new QGridLayout;
   buttons->setHorizontalSpacing(4);
   m_pAdd = MakeButton(this, 1012, "&Add");
   m_pChange = MakeButton(this, 1014, "&Change");
   m_pCancel = MakeButton(this, 1013, "&Cancel");
-  buttons->setColumnStretch(0, 1);
-  buttons->addWidget(m_pAdd, 0, 1);
-  buttons->addWidget(m_pChange, 0, 1);
-  buttons->addWidget(m_pCancel, 0, 2);
+  buttons->addWidget(m_pAdd, 0, 0);
+  buttons->addWidget(m_pChange, 0, 0);
+  buttons->addWidget(m_pCancel, 0, 1);
+  buttons->setColumnStretch(2, 1);
   top->addLayout(buttons);
   top->addStretch(1);
 
