@@ -20,16 +20,12 @@ namespace {
 
 constexpr int kTabStopUnits = 30;
 
-bool EntryLess(const CStationListModel::Entry& a, const CStationListModel::Entry& b) {
-  return ListKeyLess(a.text, b.text);
-}
-
-// The first entry not below the text without regard to case.
-template <class It>
-It LowerBoundNoCase(It first, It last, std::string_view text) {
-  return std::lower_bound(first, last, text, [](const CStationListModel::Entry& e, std::string_view t) {
-    return CompareNoCase(e.text, t) < 0;
-  });
+// Bytes past the end count as 0, below every byte of a longer text, as a
+// shorter text sorts first.
+std::uint64_t FoldedPrefix(std::string_view text) {
+  std::uint64_t prefix = 0;
+  for (std::size_t i = 0; i < 8; ++i) prefix = prefix << 8 | (i < text.size() ? Fold(text[i]) : 0u);
+  return prefix;
 }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -78,12 +74,14 @@ class CTabStopDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-CStationListModel::Entry CStationListModel::MakeEntry(const std::string& id, const std::string& name) {
+void CStationListModel::Entries::Add(std::string_view id, std::string_view name) {
   Entry e;
-  e.text.reserve(id.size() + 1 + name.size());
-  e.text.append(id).append(1, '\t').append(name);
+  e.offset = texts.size();
+  e.length = id.size() + 1 + name.size();
   e.idLength = id.size();
-  return e;
+  texts.append(id).append(1, '\t').append(name);
+  e.prefix = FoldedPrefix(std::string_view(texts).substr(e.offset, e.length));
+  list.push_back(e);
 }
 
 int CStationListModel::rowCount(const QModelIndex& parent) const {
@@ -92,17 +90,29 @@ int CStationListModel::rowCount(const QModelIndex& parent) const {
 
 QVariant CStationListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};
-  const Entry& e = At(index.row());
-  if (role == Qt::DisplayRole) return ToQString(e.text);
-  if (role == Qt::UserRole) return ToQString(e.Id());
+  if (role == Qt::DisplayRole) return ToQString(Text(index.row()));
+  if (role == Qt::UserRole) return ToQString(Id(index.row()));
   return {};
 }
 
-void CStationListModel::Reset(std::vector<Entry> entries) {
-  std::sort(entries.begin(), entries.end(), EntryLess);
+bool CStationListModel::Less(const Entry& a, const Entry& b) const {
+  if (a.prefix != b.prefix) return a.prefix < b.prefix;
+  const int d = CompareNoCase(TextOf(a), TextOf(b));
+  return d != 0 ? d < 0 : TextOf(a) < TextOf(b);
+}
+
+void CStationListModel::Reset(Entries entries) {
   beginResetModel();
-  m_entries = std::move(entries);
+  m_texts = std::move(entries.texts);
+  m_entries = std::move(entries.list);
+  std::sort(m_entries.begin(), m_entries.end(), [this](const Entry& a, const Entry& b) { return Less(a, b); });
   endResetModel();
+}
+
+std::vector<CStationListModel::Entry>::const_iterator CStationListModel::LowerBound(std::string_view text) const {
+  return std::lower_bound(m_entries.begin(), m_entries.end(), text, [this](const Entry& e, std::string_view t) {
+    return CompareNoCase(TextOf(e), t) < 0;
+  });
 }
 
 int CStationListModel::RowOf(std::string_view id) const {
@@ -110,9 +120,8 @@ int CStationListModel::RowOf(std::string_view id) const {
   // which sit together in the list's order.
   std::string key(id);
   key.push_back('\t');
-  for (auto it = LowerBoundNoCase(m_entries.begin(), m_entries.end(), key);
-       it != m_entries.end() && StartsWithNoCase(it->text, key); ++it) {
-    if (it->Id() == id) return static_cast<int>(it - m_entries.begin());
+  for (auto it = LowerBound(key); it != m_entries.end() && StartsWithNoCase(TextOf(*it), key); ++it) {
+    if (TextOf(*it).substr(0, it->idLength) == id) return static_cast<int>(it - m_entries.begin());
   }
   return -1;
 }
@@ -120,16 +129,22 @@ int CStationListModel::RowOf(std::string_view id) const {
 int CStationListModel::RowToSelect(std::string_view id) const {
   const int own = RowOf(id);
   if (own >= 0) return own;
-  const auto first = LowerBoundNoCase(m_entries.begin(), m_entries.end(), id);
-  if (first == m_entries.end() || !StartsWithNoCase(first->text, id)) return -1;
+  const auto first = LowerBound(id);
+  if (first == m_entries.end() || !StartsWithNoCase(TextOf(*first), id)) return -1;
   return static_cast<int>(first - m_entries.begin());
 }
 
-int CStationListModel::Insert(Entry entry) {
-  const auto at = std::upper_bound(m_entries.begin(), m_entries.end(), entry, EntryLess);
+int CStationListModel::Insert(std::string_view id, std::string_view name) {
+  Entries added;
+  added.texts.swap(m_texts);
+  added.Add(id, name);
+  m_texts.swap(added.texts);
+  const Entry entry = added.list.front();
+  const auto at = std::upper_bound(m_entries.begin(), m_entries.end(), entry,
+                                   [this](const Entry& a, const Entry& b) { return Less(a, b); });
   const int row = static_cast<int>(at - m_entries.begin());
   beginInsertRows(QModelIndex(), row, row);
-  m_entries.insert(at, std::move(entry));
+  m_entries.insert(at, entry);
   endInsertRows();
   return row;
 }
@@ -167,7 +182,7 @@ CStationListView::CStationListView(QWidget* parent) : QWidget(parent) {
   connect(m_lbStations, &QListView::clicked, this, [this](const QModelIndex& index) {
     if (GetDocument() == nullptr || !index.isValid()) return;
     const CStationData* current = CurrentStation();
-    if (current == nullptr || current->m_strID != m_pModel->At(index.row()).Id()) OnSelchangeList(index.row());
+    if (current == nullptr || current->m_strID != m_pModel->Id(index.row())) OnSelchangeList(index.row());
   });
 }
 
@@ -202,11 +217,11 @@ void CStationListView::OnUpdate(int hint) {
 
 void CStationListView::Rebuild() {
   const CStationDoc* doc = GetDocument();
-  std::vector<CStationListModel::Entry> entries;
+  CStationListModel::Entries entries;
   if (doc != nullptr) {
     m_area = ReadStationArea(doc->Platform());
     for (auto item : doc->GetStations()) {
-      if (IsInStationArea(m_area, *item.value)) entries.push_back(CStationListModel::MakeEntry(item.key, item.value->m_strName));
+      if (IsInStationArea(m_area, *item.value)) entries.Add(item.key, item.value->m_strName);
     }
   }
   m_bSelecting = true;
@@ -219,12 +234,11 @@ void CStationListView::SyncCurrentEntry() {
   if (station == nullptr) return;
   const int row = m_pModel->RowOf(station->m_strID);
   const bool inside = IsInStationArea(m_area, *station);
-  CStationListModel::Entry wanted = CStationListModel::MakeEntry(station->m_strID, station->m_strName);
-  if (row >= 0 && inside && m_pModel->At(row).text == wanted.text) return;
+  if (row >= 0 && inside && m_pModel->Text(row) == station->m_strID + '\t' + station->m_strName) return;
   if (row < 0 && !inside) return;
   m_bSelecting = true;
   m_pModel->Remove(row);
-  if (inside) m_pModel->Insert(std::move(wanted));
+  if (inside) m_pModel->Insert(station->m_strID, station->m_strName);
   m_bSelecting = false;
 }
 
@@ -250,7 +264,7 @@ void CStationListView::OnSelchangeList(int row) {
   CStationDoc* doc = GetDocument();
   if (doc == nullptr) return;
   // Copied: the database's hints change the list underneath.
-  const std::string id(m_pModel->At(row).Id());
+  const std::string id(m_pModel->Id(row));
   doc->SelectStation(id);
   RefreshCommandUI(this);
 }

@@ -11,6 +11,7 @@
 #include <QAbstractListModel>
 #include <QWidget>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,30 +28,48 @@ class CStationDoc;
 class CStationListModel : public QAbstractListModel {
   Q_OBJECT
  public:
+  // One entry's place in the texts: "ID\tname", Windows-1252.
   struct Entry {
-    std::string text;       // "ID\tname", Windows-1252
-    std::size_t idLength;   // the ID is text's first idLength bytes
-    std::string_view Id() const { return std::string_view(text).substr(0, idLength); }
+    std::size_t offset;
+    std::size_t length;
+    std::size_t idLength;  // the ID is the text's first idLength bytes
+    // The text's first eight bytes without regard to case, the first one
+    // highest: most comparisons of the sort end here.
+    std::uint64_t prefix;
   };
-  static Entry MakeEntry(const std::string& id, const std::string& name);
+  // The entries of a rebuild, their texts in one buffer: a list of the
+  // whole world takes no allocation of its own per station.
+  struct Entries {
+    void Add(std::string_view id, std::string_view name);
+    std::string texts;
+    std::vector<Entry> list;
+  };
 
   using QAbstractListModel::QAbstractListModel;
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   // Qt::DisplayRole the entry's text, Qt::UserRole its ID.
   QVariant data(const QModelIndex& index, int role) const override;
 
-  void Reset(std::vector<Entry> entries);
-  const Entry& At(int row) const { return m_entries[static_cast<std::size_t>(row)]; }
+  // Sorts the entries and shows them.
+  void Reset(Entries entries);
+  std::string_view Text(int row) const { return TextOf(m_entries[static_cast<std::size_t>(row)]); }
+  std::string_view Id(int row) const { return Text(row).substr(0, m_entries[static_cast<std::size_t>(row)].idLength); }
   // The entry whose ID is exactly this one, -1 when none.
   int RowOf(std::string_view id) const;
   // The entry to select for a station: its own, else the first that
   // begins with its ID; -1 when none does.
   int RowToSelect(std::string_view id) const;
   // Adds an entry in its sorted place; returns its row.
-  int Insert(Entry entry);
+  int Insert(std::string_view id, std::string_view name);
   void Remove(int row);
 
  private:
+  std::string_view TextOf(const Entry& e) const { return std::string_view(m_texts).substr(e.offset, e.length); }
+  bool Less(const Entry& a, const Entry& b) const;
+  // The first entry not below the text without regard to case.
+  std::vector<Entry>::const_iterator LowerBound(std::string_view text) const;
+
+  std::string m_texts;  // removed entries leave their text until the next rebuild
   std::vector<Entry> m_entries;
 };
 
