@@ -40,10 +40,10 @@ COptionsDlg::COptionsDlg(CPlatformServices& platform, QWidget* parent) : QDialog
   m_cbVersion = new QComboBox(this);
   m_cbVersion->setObjectName(ControlName(1055));
   for (int version = 0; version < kFsVersionCount; ++version) m_cbVersion->addItem(ToQString(FsVersionText(version)));
-  m_pMinLon = MakeEdit(this, 1014, 56);
-  m_pMaxLon = MakeEdit(this, 1015, 56);
-  m_pMinLat = MakeEdit(this, 1016, 56);
-  m_pMaxLat = MakeEdit(this, 1017, 56);
+  m_pMinLon = MakeEdit(this, 1014, 60);
+  m_pMaxLon = MakeEdit(this, 1015, 60);
+  m_pMinLat = MakeEdit(this, 1016, 60);
+  m_pMaxLat = MakeEdit(this, 1017, 60);
   for (QLineEdit* area : {m_pMinLon, m_pMaxLon, m_pMinLat, m_pMaxLat}) area->installEventFilter(this);
 
   auto* top = new QVBoxLayout(this);

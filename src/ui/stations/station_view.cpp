@@ -65,8 +65,8 @@ void CStationView::BuildControls() {
   m_pName = new QLineEdit(this);
   m_pName->setObjectName(ControlName(1023));
   m_pName->setMinimumWidth(DialogUnitsX(m_pName, 60));
-  m_pLongitude = MakeEdit(this, 1024, 56);
-  m_pLatitude = MakeEdit(this, 1025, 56);
+  m_pLongitude = MakeEdit(this, 1024, 60);
+  m_pLatitude = MakeEdit(this, 1025, 60);
   m_pAltitude = MakeEdit(this, 1026, 32);
 
   AddField(grid, 0, 0, this, "Location ID :", m_pID, nullptr);
@@ -183,6 +183,8 @@ void CStationView::ShowCurrentStation() {
     const std::int32_t type = station->m_lType;
     m_cbType->setCurrentIndex(type >= 0 && type < kStationTypeCount ? type : -1);
     UpdateData(false);
+    // A name longer than its box shows its beginning.
+    for (QLineEdit* edit : {m_pID, m_pName, m_pLongitude, m_pLatitude, m_pAltitude}) edit->setCursorPosition(0);
   } else {
     ClearFields();
   }
