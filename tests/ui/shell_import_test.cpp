@@ -148,6 +148,11 @@ TEST_F(ImportTest, WinPlannerImportFillsTheDatabaseWithAMovingCloudAndASummary) 
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->model()->rowCount(), 283);
   EXPECT_TRUE(list->isEnabled());
+
+  // Saved in place from its own window.
+  Main().RunCommand(ID_FILE_SAVE);
+  EXPECT_FALSE(stations->IsModified());
+  EXPECT_GT(ReadAll(stations->GetPathName()).size(), 4995u * 40);
 }
 
 }  // namespace
