@@ -10,8 +10,9 @@ packages=(
   fonts-dejavu-core xvfb xauth locales
 )
 if [[ "${1:-}" == "--dev" ]]; then
-  # Tools for fuzzing, screenshots and reading printed PDFs back.
-  packages+=(clang libclang-rt-14-dev imagemagick poppler-utils)
+  # Tools for fuzzing, screenshots, reading printed PDFs back and memory
+  # checks of a build without sanitizers.
+  packages+=(clang libclang-rt-14-dev imagemagick poppler-utils xdotool valgrind)
 fi
 
 missing=()
