@@ -7,7 +7,9 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -57,6 +59,12 @@ class StationShellTest : public ShellTest {
       step(dialog);
     });
     Main().RunCommand(ID_PREFERENCES_OPTIONS);
+  }
+  // The user leaves a box (by Tab or a click elsewhere): the box loses the
+  // focus, whichever window the platform deems active meanwhile.
+  static void LeaveBox(QLineEdit* edit) {
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(edit, &out);
   }
   // Runs the Search dialog of a command with this text and place.
   static std::function<void(QWidget*)> Search(const char* text, int where) {
@@ -114,7 +122,8 @@ TEST_F(StationShellTest, OptionsWithoutSettingsShowsTheDefaultsAndOkWritesThem) 
   RunOptions([](COptionsDlg* d) {
     EXPECT_EQ(d->windowTitle(), "Options");
     EXPECT_EQ(Child<QLineEdit>(d, 1013)->text(), "Skyler Dawnfield");
-    EXPECT_TRUE(Child<QLineEdit>(d, 1013)->hasFocus());
+    // The pilot name has the focus the window gives when it is active.
+    EXPECT_EQ(d->focusWidget(), Child<QLineEdit>(d, 1013));
     EXPECT_EQ(Child<QLineEdit>(d, 1018)->text(), "c:\\FltSim5\\adv");
     auto* version = Child<QComboBox>(d, 1055);
     EXPECT_EQ(version->count(), 3);
@@ -163,9 +172,9 @@ TEST_F(StationShellTest, OptionsTakesLooseCoordinatesAndTheListFollowsAtOnce) {
     };
     for (const auto& b : boxes) {
       QLineEdit* edit = Child<QLineEdit>(d, b.id);
-      edit->setFocus();
       TypeInto(edit, b.typed);
-      QTest::keyClick(edit, Qt::Key_Tab);
+      EXPECT_EQ(edit->text(), b.typed);
+      LeaveBox(edit);
       EXPECT_EQ(edit->text(), QString::fromUtf8(b.shown)) << b.typed;
     }
     Child<QPushButton>(d, 1)->click();
@@ -185,9 +194,8 @@ TEST_F(StationShellTest, OptionsTakesLooseCoordinatesAndTheListFollowsAtOnce) {
   RunOptions([](COptionsDlg* d) {
     QLineEdit* minLat = Child<QLineEdit>(d, 1016);
     EXPECT_EQ(minLat->text(), QString::fromUtf8("N045° 30.00'"));
-    minLat->setFocus();
     TypeInto(minLat, "10");
-    Child<QLineEdit>(d, 1013)->setFocus();
+    LeaveBox(minLat);
     TypeInto(Child<QLineEdit>(d, 1013), "Somebody Else");
     EXPECT_EQ(minLat->text(), QString::fromUtf8("N010° 00.00'"));
     Child<QPushButton>(d, 2)->click();
