@@ -13,6 +13,7 @@
 
 #include "core/stations/station_doc.h"
 #include "core/weather/nimbx_doc.h"
+#include "qt_bench_main.h"
 #include "support/fake_platform.h"
 #include "ui/editing/sa_list_view.h"
 
@@ -81,12 +82,4 @@ BENCHMARK(BM_ListFollowsSelection)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunQtBenchmarks(argc, argv); }

@@ -14,9 +14,9 @@ packages=(
   poppler-utils
 )
 if [[ "${1:-}" == "--dev" ]]; then
-  # Tools for fuzzing and screenshots (xdotool clicks through the program
-  # under Xvfb).
-  packages+=(clang libclang-rt-14-dev imagemagick xdotool)
+  # Tools for fuzzing, screenshots, reading printed PDFs back and memory
+  # checks of a build without sanitizers.
+  packages+=(clang libclang-rt-14-dev imagemagick poppler-utils xdotool valgrind)
 fi
 
 missing=()

@@ -259,6 +259,7 @@ TEST_F(MapWindowTest, MapWindowsOpenWhereTheLastOneClosedAndFollowTheDatabase) {
   second->close();
   FlushEvents();
   EXPECT_EQ(ReadSettingText("Preferences/Map Frame position"), "22 0 1 -1 -1 -4 -23 44 33 684 483 ");
+  Main().MdiArea()->setActiveSubWindow(first);
   CMapFrame* third = OpenMap();
   ASSERT_NE(third, nullptr);
   EXPECT_EQ(third->geometry().topLeft(), QPoint(44, 33));

@@ -61,9 +61,8 @@ TEST_F(CommandsTest, MenusFollowTheActiveWindow) {
                                              "&Window", "&Help"}));
   EXPECT_EQ(Main().Action(ID_WEATHER_STATIONS)->text(), "&Weather Stations...");
 
-  // A window of the station database brings menu 5, with its own texts.
-  auto* stations = new CTestFrame(*App().StationDoc(), kMenuStations);
-  Main().AddDocFrame(stations);
+  // The station database's window brings menu 5, with its own texts.
+  Main().RunCommand(ID_WEATHER_STATIONS);
   EXPECT_EQ(Main().CurrentMenu(), kMenuStations);
   EXPECT_EQ(MenuTitles(Main()),
             QStringList({"&File", "&Edit", "&Stations", "&Preferences", "&View", "&Window", "&Help"}));
@@ -76,8 +75,8 @@ TEST_F(CommandsTest, MenusFollowTheActiveWindow) {
   EXPECT_EQ(MenuTitles(Main()), QStringList({"&File", "F&S5", "&Preferences", "&View", "&Help"}));
   EXPECT_EQ(Main().Action(ID_WEATHER_STATIONS)->text(), "&Weather stations...");
 
-  // With no window at all, menu 2 too.
-  delete stations;
+  // With no window in sight, menu 2 too.
+  HideStationWindow();
   App().CloseDocument(*weather);
   FlushEvents();
   EXPECT_EQ(WindowCount(), 0u);
@@ -105,12 +104,17 @@ TEST_F(CommandsTest, WindowMenuListsTheWindowsAndTheTitleNamesTheDocumentOnce) {
     }
     return items;
   };
-  EXPECT_EQ(listed(), QStringList({"&1 " + name + ":1", "&2 " + name + ":2 *"}));
+  // The station window, made at start-up, comes first.
+  const QString stations = "Weather Stations Database";
+  EXPECT_EQ(listed(), QStringList({"&1 " + stations, "&2 " + name + ":1", "&3 " + name + ":2 *"}));
   // Choosing an entry activates its window; the list follows.
   for (QAction* a : window->actions()) {
-    if (a->text().startsWith("&1 ")) a->trigger();
+    if (a->text().startsWith("&2 ")) a->trigger();
   }
-  EXPECT_EQ(Active(), Main().DocFrames().front());
+  EXPECT_EQ(Active(), Main().DocFrames().at(1));
+  EXPECT_EQ(listed(), QStringList({"&1 " + stations, "&2 " + name + ":1 *", "&3 " + name + ":2"}));
+  // A hidden window is not listed.
+  HideStationWindow();
   EXPECT_EQ(listed(), QStringList({"&1 " + name + ":1 *", "&2 " + name + ":2"}));
 
   Active()->showMaximized();
@@ -142,9 +146,9 @@ TEST_F(CommandsTest, EnablingFollowsTheActiveDocument) {
   EXPECT_FALSE(enabled(ID_STATIONS_IMPORT));
   EXPECT_TRUE(enabled(ID_FILE_SAVE));
   EXPECT_TRUE(enabled(ID_WINDOW_NEW));
-  // The Options dialog and the station window come later.
-  EXPECT_FALSE(enabled(ID_PREFERENCES_OPTIONS));
-  EXPECT_FALSE(enabled(ID_WEATHER_STATIONS));
+  // Always there: the Options dialog and the station window.
+  EXPECT_TRUE(enabled(ID_PREFERENCES_OPTIONS));
+  EXPECT_TRUE(enabled(ID_WEATHER_STATIONS));
 
   auto report = std::make_unique<CSAData>();
   report->m_strStation = "KSEA";

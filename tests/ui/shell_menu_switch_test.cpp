@@ -69,6 +69,8 @@ TEST_F(MenuSwitchTest, CommandsThatSwitchTheMenusLeaveTheirMenuAlive) {
   const std::string set = Dir().Write("set.wx", testing::Hex("00 00 00 00"));
   CWarningLog log;
   Start();
+  // Out of sight, so closing the last weather window leaves none.
+  HideStationWindow();
   CNimbxDoc* doc = ActiveWeather();
   ASSERT_NE(doc, nullptr);
   auto report = std::make_unique<CSAData>();

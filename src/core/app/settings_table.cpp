@@ -12,7 +12,7 @@ using namespace settings;
 
 constexpr SettingKey kAll[] = {
     kPilotName,        kFsVersion,         kAdventureCompilerDir, kMinLat,        kMaxLat,
-    kMinLon,           kMaxLon,            kMainFramePosition,    kFramePosition, kDepartureTransition,
+    kMinLon,           kMaxLon,            kMainFramePosition,    kFramePosition, kStationFramePosition, kDepartureTransition,
     kDepartureWidth,   kArrivalTransition, kArrivalWidth,         kRecentFile[0], kRecentFile[1],
     kRecentFile[2],    kRecentFile[3],     kPreviewPages,      kMapFramePosition,
 };

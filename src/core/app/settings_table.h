@@ -47,6 +47,10 @@ inline constexpr SettingKey kFramePosition{kPreferences, "Frame position", Setti
 // Every new map window opens where the last one closed.
 inline constexpr SettingKey kMapFramePosition{kPreferences, "Map Frame position", SettingType::placement,
                                               "22 0 1 -1 -1 -4 -23 30 20 670 470"};
+// The station window has a placement of its own: it lives for the whole
+// run and is another size than the weather windows.
+inline constexpr SettingKey kStationFramePosition{kPreferences, "Station Frame position", SettingType::placement,
+                                                  "22 0 1 -1 -1 -4 -23 20 16 589 337"};
 inline constexpr SettingKey kDepartureTransition{kPreferences, "Departure Transition", SettingType::string, "20"};
 inline constexpr SettingKey kDepartureWidth{kPreferences, "Departure Width", SettingType::string, "80"};
 inline constexpr SettingKey kArrivalTransition{kPreferences, "Arrival Transition", SettingType::string, "40"};

@@ -27,7 +27,9 @@ constexpr CommandInfo kCommands[] = {
     {ID_RECORD_DELETE, "&Delete", nullptr, nullptr, "", "Delete"},
     {ID_RECORD_EDIT, "&Edit", nullptr, "&Edit...", "", "Edit"},
     {ID_WEATHER_FIND, "&Find...\tCtrl+F", nullptr, nullptr, "Ctrl+F", "Find"},
-    {ID_STATIONS_FIND, "&Find...\tCtrl+F", nullptr, nullptr, "", ""},
+    // Ctrl+F as well: the main window gives a shared key to the command of
+    // the menu shown.
+    {ID_STATIONS_FIND, "&Find...\tCtrl+F", nullptr, nullptr, "Ctrl+F", ""},
     {ID_STATIONS_DELETE_ALL, "&Delete All", nullptr, nullptr, "", ""},
     {ID_STATIONS_IMPORT, "&Import from WinPlanner text files...", nullptr, nullptr, "", ""},
     {ID_WEATHER_IMPORT, "&Import Real Weather Data...\tCtrl+I", nullptr, nullptr, "", "Import"},

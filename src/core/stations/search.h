@@ -2,6 +2,7 @@
 // The search of the Find commands: one entry of a table keyed by station
 // ID, found by the ID itself or by a piece of a station's name.
 
+#include <optional>
 #include <string>
 
 #include "core/framework/keyed_map.h"
@@ -25,6 +26,13 @@ enum : int { kSearchInId = 0, kSearchInName = 1 };
 template <class T>
 T* SearchTable(const CKeyedMap<T>& table, const CKeyedMap<CStationData>& stations, const std::string& find,
                int where, CPlatformServices& platform);
+
+// The Search dialog over a table, for every caller of it: nullopt when the
+// user cancelled, otherwise what the search found (nullptr when nothing,
+// after its message, which shows over the dialog).
+template <class T>
+std::optional<T*> RunSearch(CPlatformServices& platform, const CKeyedMap<T>& table,
+                            const CKeyedMap<CStationData>& stations);
 
 // Windows-1252 upper case: a-z, the accented small letters 0xE0-0xFE
 // (0xF7 is the division sign) and the four small letters of 0x9A-0xFF that
@@ -69,6 +77,16 @@ T* SearchTable(const CKeyedMap<T>& table, const CKeyedMap<CStationData>& station
   if (found == nullptr) {
     platform.MessageBox(LoadMessage(IDS_NO_SUCH_LOCATION), MsgIcon::exclamation, MsgButtons::ok);
   }
+  return found;
+}
+
+template <class T>
+std::optional<T*> RunSearch(CPlatformServices& platform, const CKeyedMap<T>& table,
+                            const CKeyedMap<CStationData>& stations) {
+  T* found = nullptr;
+  const bool ok = platform.RunSearchDialog(
+      [&](const std::string& find, int where) { found = SearchTable(table, stations, find, where, platform); });
+  if (!ok) return std::nullopt;
   return found;
 }
 

@@ -236,17 +236,12 @@ CommandResult CStationDoc::OnCommand(unsigned id) {
         m_nMode = kStationModeBrowse;
       }
       return CommandResult::handled;
-    case ID_STATIONS_FIND: {
-      CStationData* found = nullptr;
-      const bool ok = Platform().RunSearchDialog([&](const std::string& find, int where) {
-        found = SearchTable(*m_pStations, *m_pStations, find, where, Platform());
-      });
-      if (ok) {
-        m_pCurrent = found;
+    case ID_STATIONS_FIND:
+      if (const auto found = RunSearch(Platform(), *m_pStations, *m_pStations)) {
+        m_pCurrent = *found;
         EndEditAndUpdate(HINT_STATION_SHOW);
       }
       return CommandResult::handled;
-    }
     case ID_STATIONS_IMPORT:
       try {
         ImportWinPlanner();

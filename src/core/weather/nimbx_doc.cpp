@@ -277,11 +277,11 @@ CommandResult CNimbxDoc::OnCommand(unsigned id) {
       break;
     }
     case ID_WEATHER_FIND:
-      Platform().RunSearchDialog([this](const std::string& find, int where) {
-        m_pCurrent = SearchTable(GetReports(), m_stationDoc.GetStations(), find, where, Platform());
+      if (const auto found = RunSearch(Platform(), GetReports(), m_stationDoc.GetStations())) {
+        m_pCurrent = *found;
         if (m_pCurrent != nullptr) SelectReport(m_pCurrent->m_strStation);
         UpdateAllViews(HINT_REFRESH);
-      });
+      }
       break;
     case ID_WEATHER_IMPORT:
       try {

@@ -18,6 +18,9 @@
 // CreateReportFrame is defined by the report window (ui/weather, the
 // CReportFrame holding CWeatherReportView); it registers its view and sends
 // the initial update the same way.
+//
+// The station database's window is made by the application itself
+// (ui/stations/station_frame.h), once, at start-up.
 
 namespace nimbulon {
 

@@ -1,6 +1,8 @@
 #include "ui/app/main_frame.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -125,9 +127,7 @@ void CMainFrame::CreateActions() {
     action->setStatusTip(prompt);
     action->setWhatsThis(prompt);
     if (info.toolTip[0] != '\0') action->setToolTip(info.toolTip);
-    QList<QKeySequence> keys;
-    for (const std::string& k : CommandKeys(info.id)) keys << QKeySequence(QString::fromStdString(k));
-    action->setShortcuts(keys);
+    // The keys come with the menu (ApplyShortcuts).
     action->setShortcutContext(Qt::WindowShortcut);
     action->setIconVisibleInMenu(false);
     const unsigned id = info.id;
@@ -208,7 +208,28 @@ void CMainFrame::SetMenu(unsigned menu) {
   for (auto& [id, action] : m_actions) {
     if (!IsRecentFileCommand(id) && FindCommand(id) != nullptr) action->setText(ToQString(MenuText(id, menu)));
   }
+  ApplyShortcuts(menu);
   UpdateRecentFileMenu();
+}
+
+void CMainFrame::ApplyShortcuts(unsigned menu) {
+  // A key that two commands share (Ctrl+F, the Find of weather sets and the
+  // Find of the station database) belongs to the one the menu shown holds:
+  // Qt finds a key that two actions hold ambiguous and runs neither.
+  std::map<std::string, int> uses;
+  for (const CommandInfo& info : Commands()) {
+    for (const std::string& k : CommandKeys(info.id)) ++uses[k];
+  }
+  std::set<unsigned> shown;
+  for (const MenuPopup& popup : MenuLayout(menu)) shown.insert(popup.items.begin(), popup.items.end());
+  for (const CommandInfo& info : Commands()) {
+    QList<QKeySequence> keys;
+    for (const std::string& k : CommandKeys(info.id)) {
+      if (uses[k] == 1 || shown.count(info.id) != 0) keys << QKeySequence(QString::fromStdString(k));
+    }
+    QAction* action = Action(info.id);
+    if (action->shortcuts() != keys) action->setShortcuts(keys);
+  }
 }
 
 void CMainFrame::FillWindowList(QMenu& menu) {
@@ -259,8 +280,10 @@ void CMainFrame::UpdateRecentFileMenu() {
 }
 
 CDocFrame* CMainFrame::ActiveFrame() const {
-  // The current window stays current while another application is active.
-  return qobject_cast<CDocFrame*>(m_pMdiArea->currentSubWindow());
+  // The current window stays current while another application is active;
+  // a hidden one (the station window after its close) is none.
+  QMdiSubWindow* current = m_pMdiArea->currentSubWindow();
+  return current != nullptr && !current->isHidden() ? qobject_cast<CDocFrame*>(current) : nullptr;
 }
 
 CDocument* CMainFrame::ActiveDocument() const {
@@ -322,10 +345,27 @@ bool CMainFrame::CanCloseFrame(CDocFrame& frame) {
 }
 
 void CMainFrame::OnSubWindowActivated() {
+  if (QMdiSubWindow* current = m_pMdiArea->currentSubWindow(); current != nullptr && current->isHidden()) {
+    // The area passes the activation on to a hidden window when the one
+    // in front closes.
+    ActivateWindowInSight();
+    if (m_pMdiArea->currentSubWindow() != current) return;
+  }
   CDocFrame* frame = ActiveFrame();
   SetMenu(frame != nullptr ? frame->MenuId() : kMenuMain);
   UpdateTitles();
   UpdateCommandUI();
+}
+
+void CMainFrame::ActivateWindowInSight() {
+  const QList<QMdiSubWindow*> windows = m_pMdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    if (!(*it)->isHidden()) {
+      m_pMdiArea->setActiveSubWindow(*it);
+      return;
+    }
+  }
+  m_pMdiArea->setActiveSubWindow(nullptr);
 }
 
 void CMainFrame::UpdateTitles() {
@@ -414,7 +454,7 @@ bool CMainFrame::IsCommandEnabled(unsigned id) const {
     case ID_WEATHER_STATIONS:
       return m_pApp != nullptr && m_pApp->HasStationWindow();
     case ID_PREFERENCES_OPTIONS:
-      return m_pApp != nullptr && m_pApp->HasOptionsDialog();
+      return m_pApp != nullptr;
     case ID_FS5_WRITE_STN:
       // The situation dialog is the application's; the set decides the rest.
       if (m_pApp == nullptr) return false;

@@ -50,6 +50,9 @@ class CMainFrame : public QMainWindow {
 
   // Adds a new document window to the MDI area, shows and activates it.
   void AddDocFrame(CDocFrame* frame);
+  // Makes the last used window in sight the active one; without one, the
+  // main window's own menu stands.
+  void ActivateWindowInSight();
   // Whether the window may close now (closing the last window of a
   // modified document asks to save it first).
   bool CanCloseFrame(CDocFrame& frame);
@@ -75,6 +78,8 @@ class CMainFrame : public QMainWindow {
   void CreateActions();
   void CreateToolBar();
   void SetMenu(unsigned menu);
+  // The keys of every command for the menu shown.
+  void ApplyShortcuts(unsigned menu);
   // The menus of a layout, made the first time it is shown.
   const std::vector<QMenu*>& MenuSet(unsigned menu);
   void FillWindowList(QMenu& menu);

@@ -21,12 +21,14 @@
 #include "ui/app/frame_factory.h"
 #include "ui/app/help_window.h"
 #include "ui/app/main_frame.h"
+#include "ui/app/options_dlg.h"
 #include "ui/app/qt_platform.h"
 #include "ui/app/single_instance.h"
 #include "ui/framework/doc_frame.h"
 #include "ui/framework/qt_text.h"
 #include "ui/map/map_frame.h"
 #include "ui/simout/situation_dlg.h"
+#include "ui/stations/station_frame.h"
 
 namespace nimbulon {
 
@@ -100,6 +102,11 @@ void CNimbxApp::OpenStationDatabase() {
   const std::string programDir = m_pPlatform->ProgramDirectory();
   OpenStartupStations(*m_pStationDoc, programDir, m_pPlatform->UserDataDirectory(),
                       QFileInfo(PathToQString(programDir)).isWritable());
+  // Its window, for the whole run.
+  if (m_pMainFrame != nullptr) {
+    m_pStationFrame = new CStationFrame(*m_pStationDoc);
+    m_pMainFrame->AddDocFrame(m_pStationFrame);
+  }
 }
 
 bool CNimbxApp::OpenSampleWeather() {
@@ -182,8 +189,9 @@ bool CNimbxApp::SaveDocument(CDocument& doc, bool saveAs) {
 
 bool CNimbxApp::CloseDocument(CDocument& doc) {
   if (&doc == m_pStationDoc.get()) {
-    // The database stays for the whole run; only its window goes.
-    if (m_pStationFrame != nullptr) m_pStationFrame->hide();
+    // The database stays for the whole run; only its window goes, as its
+    // close request has it.
+    if (m_pStationFrame != nullptr) m_pStationFrame->close();
     return true;
   }
   if (!doc.SaveModified()) return false;
@@ -215,10 +223,10 @@ bool CNimbxApp::CanCloseFrame(CDocFrame& frame) {
 
 void CNimbxApp::CloseAllWindows() {
   m_bClosingAll = true;
+  m_pStationFrame = nullptr;
   if (m_pMainFrame != nullptr) {
     for (CDocFrame* frame : m_pMainFrame->DocFrames()) delete frame;
   }
-  m_pStationFrame = nullptr;
   m_docs.clear();
 }
 
@@ -226,6 +234,9 @@ bool CNimbxApp::CanExit() {
   for (const auto& d : m_docs) {
     if (!d->SaveModified()) return false;
   }
+  // A station being added or changed is settled before the database is
+  // offered for saving.
+  if (m_pStationFrame != nullptr && !m_pStationFrame->SettlePendingEdit()) return false;
   return m_pStationDoc->SaveModified();
 }
 
@@ -251,14 +262,23 @@ void CNimbxApp::OpenReportWindow(CNimbxDoc& doc) {
   if (CDocFrame* frame = CreateReportFrame(*m_pMainFrame, doc)) m_pMainFrame->AddDocFrame(frame);
 }
 
+bool CNimbxApp::HasStationWindow() const {
+  // No cast: the frame may be half torn down when the question comes.
+  return !m_pStationFrame.isNull();
+}
+
 void CNimbxApp::ShowStationWindow() {
   if (m_pStationFrame == nullptr) return;
+  if (m_pStationFrame->isMinimized()) m_pStationFrame->showNormal();
   m_pStationFrame->show();
   m_pMainFrame->MdiArea()->setActiveSubWindow(m_pStationFrame);
 }
 
 void CNimbxApp::OnOptions() {
-  if (m_onOptions) m_onOptions();
+  COptionsDlg dialog(*m_pPlatform, m_pMainFrame);
+  if (dialog.exec() != QDialog::Accepted) return;
+  WriteSetting(*m_pPlatform, settings::kPilotName, dialog.m_strPilotName);
+  m_pStationDoc->SendAreaChanged();
 }
 
 void CNimbxApp::RunSituationDialog(CNimbxDoc& doc, const std::vector<SituationPreset>& presets) {

@@ -28,6 +28,7 @@ class CNimbxDoc;
 class CQtPlatform;
 class CSingleInstance;
 class CStationDoc;
+class CStationFrame;
 
 struct AppOptions {
   QString settingsFile;      // resolved (ResolveSettingsFile)
@@ -75,13 +76,13 @@ class CNimbxApp : public QObject {
   bool CanCloseFrame(CDocFrame& frame);
   void CloseAllWindows();
 
-  // The station window and the Options dialog come with their own windows;
-  // until then these hooks stay empty and their commands disabled.
-  CDocFrame* m_pStationFrame = nullptr;
-  std::function<void()> m_onOptions;
-  bool HasStationWindow() const { return m_pStationFrame != nullptr; }
+  // The station database's window, made at start-up and hidden rather
+  // than closed; Weather stations shows it again.
+  QPointer<CStationFrame> m_pStationFrame;
+  bool HasStationWindow() const;
   void ShowStationWindow();
-  bool HasOptionsDialog() const { return static_cast<bool>(m_onOptions); }
+  // The Options dialog; on OK the pilot name is written and the station
+  // list follows the new area at once.
   void OnOptions();
 
   // Write Weather to STN File: checks the situation-file library, then runs

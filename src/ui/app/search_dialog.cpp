@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/resources/string_ids.h"
+#include "ui/editing/form_layout.h"
 #include "ui/framework/qt_text.h"
 
 namespace nimbulon {
@@ -18,24 +19,13 @@ CSearchDialog::CSearchDialog(QWidget* parent) : QDialog(parent) {
   m_pFind = new QLineEdit(this);
   m_pFind->setObjectName("c1017");
   // Every typed or pasted letter becomes upper case, keeping the cursor.
-  connect(m_pFind, &QLineEdit::textEdited, this, [this](const QString& text) {
-    const QString upper = text.toUpper();
-    if (upper == text) return;
-    const int cursor = m_pFind->cursorPosition();
-    m_pFind->setText(upper);
-    m_pFind->setCursorPosition(cursor);
-  });
+  UpperCaseAsTyped(m_pFind);
   m_pWhere = new QComboBox(this);
   m_pWhere->setObjectName("c1047");
   m_pWhere->addItems({"in ID", "in Name"});
   m_pWhere->setCurrentIndex(1);
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setObjectName("c1");
-  buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-  buttons->button(QDialogButtonBox::Cancel)->setObjectName("c2");
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  QDialogButtonBox* buttons = MakeOkCancelButtons(this);
 
   auto* form = new QFormLayout;
   form->addRow("Find what :", m_pFind);

@@ -8,7 +8,15 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QValidator>
 
 #include "ui/framework/qt_text.h"
 
@@ -102,6 +110,83 @@ void AddField(QGridLayout* grid, int row, int column, QWidget* parent, const cha
   grid->addWidget(MakeLabel(parent, label), row, column, Qt::AlignRight);
   grid->addWidget(field, row, column + 1, Qt::AlignLeft);
   if (unit != nullptr) grid->addWidget(MakeLabel(parent, unit), row, column + 2, Qt::AlignLeft);
+}
+
+namespace {
+
+class CTypedLengthValidator : public QValidator {
+ public:
+  CTypedLengthValidator(int chars, QObject* parent) : QValidator(parent), m_nChars(chars) {}
+  State validate(QString& input, int& /*pos*/) const override {
+    return input.size() <= m_nChars ? Acceptable : Invalid;
+  }
+
+ private:
+  int m_nChars;
+};
+
+}  // namespace
+
+void UpperCaseAsTyped(QLineEdit* edit) {
+  QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+    const QString upper = text.toUpper();
+    if (upper == text) return;
+    const int cursor = edit->cursorPosition();
+    edit->setText(upper);
+    edit->setCursorPosition(cursor);
+  });
+}
+
+void LimitTypedLength(QLineEdit* edit, int chars) { edit->setValidator(new CTypedLengthValidator(chars, edit)); }
+
+QDialogButtonBox* MakeOkCancelButtons(QDialog* dialog) {
+  auto* buttons = new QDialogButtonBox(dialog);
+  QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+  QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+  ok->setObjectName(ControlName(1));
+  cancel->setObjectName(ControlName(2));
+  ok->setDefault(true);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  return buttons;
+}
+
+bool PressFormButton(QKeyEvent* event, std::initializer_list<QPushButton*> defaults, QPushButton* cancel) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      for (QPushButton* button : defaults) {
+        if (!button->isHidden()) {
+          button->click();
+          return true;
+        }
+      }
+      return false;
+    case Qt::Key_Escape:
+      if (cancel->isHidden()) return false;
+      cancel->click();
+      return true;
+    default:
+      return false;
+  }
+}
+
+QSplitter* MakeFormAndListSplitter(QWidget* parent, QWidget* form, QWidget* list) {
+  auto* splitter = new QSplitter(Qt::Horizontal, parent);
+  splitter->setChildrenCollapsible(false);
+  auto* formPane = new QScrollArea(splitter);
+  formPane->setWidgetResizable(true);
+  formPane->setFrameShape(QFrame::NoFrame);
+  formPane->setWidget(form);
+  // A tiled window keeps the form's buttons in sight and gives the room to
+  // the list instead.
+  formPane->setMinimumWidth(form->minimumSizeHint().width() + formPane->verticalScrollBar()->sizeHint().width());
+  splitter->addWidget(formPane);
+  splitter->addWidget(list);
+  // Resizing the window widens the list; the form keeps its width.
+  splitter->setStretchFactor(0, 0);
+  splitter->setStretchFactor(1, 1);
+  return splitter;
 }
 
 }  // namespace nimbulon

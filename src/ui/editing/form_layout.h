@@ -1,15 +1,23 @@
 #pragma once
-// Small builders shared by the weather form and the winds-aloft dialog:
-// controls named after their numeric ids (c1002), sized in dialog units of
-// the widget's font so the forms keep their proportions.
+// Small builders shared by the forms and dialogs (weather and station
+// forms, winds aloft, Options, Search): controls named after their numeric
+// ids (c1002), sized in dialog units of the widget's font so the forms keep
+// their proportions.
 
 #include <QLabel>
 #include <QString>
 
+#include <initializer_list>
+
+class QDialog;
+class QDialogButtonBox;
 class QGridLayout;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QPushButton;
+class QSplitter;
 class QWidget;
 
 namespace nimbulon {
@@ -55,5 +63,26 @@ QGridLayout* MakeGroupGrid(QGroupBox* group);
 // (none when unit is nullptr).
 void AddField(QGridLayout* grid, int row, int column, QWidget* parent, const char* label, QWidget* field,
               const char* unit);
+
+// Letters typed or pasted into the box become capitals, the cursor
+// staying where it was; text set by the program stays as it is.
+void UpperCaseAsTyped(QLineEdit* edit);
+// At most `chars` characters can be typed; a longer text set by the
+// program is shown whole, never cut, for the data exchange to judge.
+void LimitTypedLength(QLineEdit* edit, int chars);
+
+// OK (c1, the default button) and Cancel (c2), wired to the dialog's
+// accept and reject.
+QDialogButtonBox* MakeOkCancelButtons(QDialog* dialog);
+
+// Return presses the form's default button (the one of `defaults` shown),
+// Escape its Cancel when shown. True when the key was taken.
+bool PressFormButton(QKeyEvent* event, std::initializer_list<QPushButton*> defaults, QPushButton* cancel);
+
+// The two panes of a document window side by side: the form, scrolling
+// only when the window is smaller than the form and never narrower than
+// what shows every control, and the list, which takes what the window
+// gains.
+QSplitter* MakeFormAndListSplitter(QWidget* parent, QWidget* form, QWidget* list);
 
 }  // namespace nimbulon

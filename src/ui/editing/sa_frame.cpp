@@ -1,8 +1,6 @@
 #include "ui/editing/sa_frame.h"
 
 #include <QCloseEvent>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QSplitter>
 
 #include "core/app/settings_table.h"
@@ -10,6 +8,7 @@
 #include "core/weather/nimbx_doc.h"
 #include "ui/app/frame_factory.h"
 #include "ui/app/main_frame.h"
+#include "ui/editing/form_layout.h"
 #include "ui/editing/sa_list_view.h"
 #include "ui/editing/sa_view.h"
 #include "ui/framework/window_placement_qt.h"
@@ -19,24 +18,9 @@ namespace nimbulon {
 CSAFrame::CSAFrame(CNimbxDoc& doc, QWidget* parent)
     : CDocFrame(parent), m_placement(ParsePlacement(settings::kFramePosition.defaultValue)) {
   setAttribute(Qt::WA_DeleteOnClose);
-  m_wndSplitter = new QSplitter(Qt::Horizontal, this);
-  m_wndSplitter->setChildrenCollapsible(false);
-
-  // The form scrolls when the window is smaller than the form.
-  auto* formPane = new QScrollArea(m_wndSplitter);
-  formPane->setWidgetResizable(true);
-  formPane->setFrameShape(QFrame::NoFrame);
   m_pForm = new CSAView;
-  formPane->setWidget(m_pForm);
-  // The form never narrows below what shows every control: a tiled window
-  // keeps its buttons in sight and gives the room to the list instead.
-  formPane->setMinimumWidth(m_pForm->minimumSizeHint().width() + formPane->verticalScrollBar()->sizeHint().width());
-  m_pList = new CSAListView(m_wndSplitter);
-  m_wndSplitter->addWidget(formPane);
-  m_wndSplitter->addWidget(m_pList);
-  // Resizing the window widens the list; the form keeps its width.
-  m_wndSplitter->setStretchFactor(0, 0);
-  m_wndSplitter->setStretchFactor(1, 1);
+  m_pList = new CSAListView;
+  m_wndSplitter = MakeFormAndListSplitter(this, m_pForm, m_pList);
   setWidget(m_wndSplitter);
 
   doc.AddView(m_pForm);

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/framework/document.h"
@@ -46,6 +47,14 @@ class CSAListView : public QWidget, public CView {
   bool m_bSelecting = false;        // a selection made by the program
 };
 
+// A letter A-Z as its small letter, every other byte as it is: the
+// folding of the lists' order.
+inline unsigned char Fold(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u - 'A' + 'a') : u;
+}
+// <0, 0, >0 without regard to case.
+int CompareNoCase(std::string_view a, std::string_view b);
 // Case-insensitive order of the list (ASCII letters folded), ties broken
 // by the bytes so that the order is total.
 bool ListKeyLess(const std::string& a, const std::string& b);

@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QValidator>
 
 #include <algorithm>
 #include <memory>
@@ -33,16 +32,6 @@ namespace {
 
 constexpr int kStationChars = 4;
 constexpr double kDefaultAltimeter = 29.92;
-
-// Typed input only: a longer identifier already stored in the set is shown
-// whole and then refused by the data exchange, never cut silently.
-class CStationLengthValidator : public QValidator {
- public:
-  using QValidator::QValidator;
-  State validate(QString& input, int& /*pos*/) const override {
-    return input.size() <= kStationChars ? Acceptable : Invalid;
-  }
-};
 
 // A drop-down list as wide as `chars` characters at the least.
 QComboBox* MakeList(QWidget* parent, unsigned id, int chars) {
@@ -86,16 +75,12 @@ void CSAView::BuildControls() {
   // Station line and the buttons that end an add or an edit.
   auto* head = new QGridLayout;
   m_pStation = MakeEdit(this, 1002, 26);
-  m_pStation->setValidator(new CStationLengthValidator(m_pStation));
+  // A longer identifier already stored in the set is shown whole and then
+  // refused by the data exchange, never cut silently.
+  LimitTypedLength(m_pStation, kStationChars);
   // Typed letters become capitals; text set by the program stays as the
   // set stores it, so an edit never renames a report.
-  connect(m_pStation, &QLineEdit::textEdited, this, [this](const QString& text) {
-    const QString upper = text.toUpper();
-    if (upper == text) return;
-    const int cursor = m_pStation->cursorPosition();
-    m_pStation->setText(upper);
-    m_pStation->setCursorPosition(cursor);
-  });
+  UpperCaseAsTyped(m_pStation);
   m_pStationName = new QLabel(this);
   m_pStationName->setObjectName(ControlName(1019));
   // A long name is cut at the pane's edge rather than widening the form.
@@ -502,29 +487,8 @@ void CSAView::TakeRandomWeather(int level) {
 }
 
 void CSAView::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      // The visible one of Add and Accept is the form's default button.
-      if (!m_pAdd->isHidden()) {
-        m_pAdd->click();
-        return;
-      }
-      if (!m_pAccept->isHidden()) {
-        m_pAccept->click();
-        return;
-      }
-      break;
-    case Qt::Key_Escape:
-      if (!m_pCancel->isHidden()) {
-        m_pCancel->click();
-        return;
-      }
-      break;
-    default:
-      break;
-  }
-  QWidget::keyPressEvent(event);
+  // The visible one of Add and Accept is the form's default button.
+  if (!PressFormButton(event, {m_pAdd, m_pAccept}, m_pCancel)) QWidget::keyPressEvent(event);
 }
 
 }  // namespace nimbulon

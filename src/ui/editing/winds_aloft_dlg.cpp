@@ -76,14 +76,9 @@ CWindsAloftDlg::CWindsAloftDlg(CPlatformServices& platform, QWidget* parent)
   m_pDir1 = l1.dir, m_pSpeed1 = l1.speed, m_pTop1 = l1.top, m_pBottom1 = l1.bottom, m_pTemp1 = l1.temp;
   m_pDir2 = l2.dir, m_pSpeed2 = l2.speed, m_pTop2 = l2.top, m_pBottom2 = l2.bottom, m_pTemp2 = l2.temp;
 
-  auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-  ok->setObjectName(ControlName(1));
-  cancel->setObjectName(ControlName(2));
-  ok->setDefault(true);
-  connect(buttons, &QDialogButtonBox::accepted, this, &CWindsAloftDlg::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &CWindsAloftDlg::reject);
+  QDialogButtonBox* buttons = MakeOkCancelButtons(this);
+  auto* ok = buttons->findChild<QPushButton*>(ControlName(1));
+  auto* cancel = buttons->findChild<QPushButton*>(ControlName(2));
   top->addWidget(buttons);
 
   // The dialog's own order: first layer down, second layer down, buttons.

@@ -27,6 +27,7 @@ TEST(SettingsTable, HoldsEveryKeyOnceWithItsDefault) {
       {"StationArea", "max lon", "-4500"},
       {"Preferences", "Main Frame position", "22 0 1 -1 -1 -4 -4 71 18 734 486"},
       {"Preferences", "Frame position", "22 0 1 -1 -1 -4 -23 57 52 626 373"},
+      {"Preferences", "Station Frame position", "22 0 1 -1 -1 -4 -23 20 16 589 337"},
       {"Preferences", "Departure Transition", "20"},
       {"Preferences", "Departure Width", "80"},
       {"Preferences", "Arrival Transition", "40"},

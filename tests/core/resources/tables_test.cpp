@@ -40,7 +40,9 @@ TEST(CommandTable, IdsAreUniqueAndPromptsComeFromTheStringTable) {
   EXPECT_EQ(MenuText(ID_RECORD_ADD, kMenuStations), "&Add...");
   EXPECT_EQ(CommandKeys(ID_EDIT_CUT), (std::vector<std::string>{"Ctrl+X", "Shift+Del"}));
   EXPECT_TRUE(CommandKeys(ID_WEATHER_IMPORT).empty());
-  EXPECT_TRUE(CommandKeys(ID_STATIONS_FIND).empty());
+  // One key for both Find commands; the main window gives it to the one of
+  // the menu shown.
+  EXPECT_EQ(CommandKeys(ID_STATIONS_FIND), CommandKeys(ID_WEATHER_FIND));
 }
 
 TEST(CommandTable, EveryMenuAndToolbarEntryIsACommand) {

@@ -14,6 +14,7 @@
 #include "core/framework/file_io.h"
 #include "core/resources/command_table.h"
 #include "core/resources/string_ids.h"
+#include "core/stations/station_doc.h"
 #include "core/weather/nimbx_doc.h"
 #include "ui/support/modal_script.h"
 #include "support/test_files.h"
@@ -71,7 +72,15 @@ class ShellTest : public ::testing::Test {
   CMainFrame& Main() { return *m_app->MainFrame(); }
   CDocFrame* Active() { return Main().ActiveFrame(); }
   CNimbxDoc* ActiveWeather() { return dynamic_cast<CNimbxDoc*>(Main().ActiveDocument()); }
-  std::size_t WindowCount() { return Main().DocFrames().size(); }
+  // The windows of weather sets (the station window is there for the
+  // whole run).
+  std::size_t WindowCount() {
+    std::size_t count = 0;
+    for (CDocFrame* f : Main().DocFrames()) count += f->GetDocument() != App().StationDoc() ? 1 : 0;
+    return count;
+  }
+  // Puts the station window out of sight, as its close button does.
+  void HideStationWindow() { App().CloseDocument(*App().StationDoc()); }
 
   void TearDown() override { Stop(); }
 
