@@ -4,17 +4,21 @@
 // the lines and the memory with the stations. "items_per_second" is lines
 // per second. For the peak memory run one case at a time under
 // /usr/bin/time -v (--benchmark_filter='BM_ImportAwx/1000000/20000').
-// Then saving and reloading the large imported set as a .wx file.
+// Then the whole command on the large file (import into a new set and save
+// it), the same file only counted for its line feeds as `wc -l` does, and
+// saving and reloading the large imported set as a .wx file.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "awx_lines.h"
 #include "core/framework/file_io.h"
@@ -95,6 +99,58 @@ BENCHMARK(BM_ImportAwx)
     // as many lines over a tenth of the stations: memory follows the stations
     ->Args({1000000, 2000})
     ->Unit(benchmark::kMillisecond);
+
+// What the import command does with a file: import it into a new set and
+// save the set. Lines per second over the whole of it.
+void BM_ImportAndSaveAwx(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  const int stations = static_cast<int>(state.range(1));
+  const std::string& path = g_files.Get(lines, stations);
+  const std::string wxPath = path + ".saved.wx";
+  std::size_t stored = 0;
+  for (auto _ : state) {
+    testing::CFakePlatform platform;
+    CStationDoc stationDoc(platform);
+    CNimbxDoc doc(platform, stationDoc);
+    ImportCounts counts;
+    if (!doc.ImportAwxPath(path, counts) || !doc.OnSaveDocument(wxPath)) {
+      state.SkipWithError("import or save failed");
+      break;
+    }
+    stored = doc.GetReports().GetCount();
+  }
+  std::error_code ec;
+  std::filesystem::remove(wxPath, ec);
+  state.SetItemsProcessed(state.iterations() * lines);
+  state.counters["stations"] = static_cast<double>(stored);
+}
+BENCHMARK(BM_ImportAndSaveAwx)->Args({1000000, 20000})->Unit(benchmark::kMillisecond);
+
+// The floor any import of the file stands on: reading it and counting its
+// line feeds, as `wc -l` does.
+void BM_CountLines(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  const std::string& path = g_files.Get(lines, static_cast<int>(state.range(1)));
+  std::vector<char> buffer(1 << 17);
+  std::size_t counted = 0;
+  for (auto _ : state) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+      state.SkipWithError("cannot open the generated file");
+      break;
+    }
+    counted = 0;
+    for (;;) {
+      const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), f);
+      if (n == 0) break;
+      counted += static_cast<std::size_t>(std::count(buffer.data(), buffer.data() + n, '\n'));
+    }
+    std::fclose(f);
+  }
+  state.SetItemsProcessed(state.iterations() * lines);
+  state.counters["lines"] = static_cast<double>(counted);
+}
+BENCHMARK(BM_CountLines)->Args({1000000, 20000})->Unit(benchmark::kMillisecond);
 
 // A weather set holding the import of the large file, and its .wx path.
 struct ImportedSet {
