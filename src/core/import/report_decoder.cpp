@@ -111,13 +111,25 @@ std::uint64_t BlankBits(const char* p, std::size_t len, const char* line) {
   return bits;
 }
 
+// The "=" that ends a report is not part of its last group: both sources
+// of words cut it from the last.
+void CutReportEnd(std::string_view& last) {
+  if (!last.empty() && last.back() == '=') last.remove_suffix(1);
+}
+
 // The words of a line, one at a time and only as far as they are asked for:
 // runs of blanks or tabs separate them. The line is looked at 64 bytes at a
 // time; a word begins or ends wherever a byte's blankness differs from the
 // one before.
 class CLineWords {
  public:
-  explicit CLineWords(std::string_view line) : m_line(line) { Load(false); }
+  // As report words, the last word loses the "=" that ends the report.
+  CLineWords(std::string_view line, bool reportWords) : m_line(line) {
+    std::size_t end = line.size();
+    while (end > 0 && IsBlank(line[end - 1])) --end;
+    m_lastEnd = reportWords ? end : std::string_view::npos;
+    Load(false);
+  }
 
   bool Next(std::string_view& word) {
     // Between words here: the next edge is a start, the one after it its end.
@@ -130,12 +142,14 @@ class CLineWords {
       if (!Advance(true)) {
         // A word that runs to the end of a line of whole blocks.
         word = m_line.substr(start);
+        if (m_lastEnd != std::string_view::npos) CutReportEnd(word);
         return true;
       }
     }
     const std::size_t end = m_base + static_cast<std::size_t>(std::countr_zero(m_edges));
     m_edges &= m_edges - 1;
     word = std::string_view(m_line.data() + start, end - start);
+    if (end == m_lastEnd) CutReportEnd(word);
     return true;
   }
 
@@ -155,6 +169,7 @@ class CLineWords {
   }
 
   std::string_view m_line;
+  std::size_t m_lastEnd = 0;  // where the last word ends; npos for plain words
   std::size_t m_base = 0;
   std::uint64_t m_edges = 0;  // the edges of this block not yet taken
 };
@@ -166,33 +181,13 @@ class CListWords {
   bool Next(std::string_view& word) {
     if (m_next == m_words.size()) return false;
     word = m_words[m_next++];
+    if (m_next == m_words.size()) CutReportEnd(word);
     return true;
   }
 
  private:
   std::span<const std::string_view> m_words;
   std::size_t m_next = 0;
-};
-
-// The words of a source one ahead, so that the last one is known: the "="
-// that ends a report is not part of its last group.
-template <class Source>
-class CReportWords {
- public:
-  explicit CReportWords(Source& source) : m_source(source) { m_more = m_source.Next(m_ahead); }
-
-  bool Next(std::string_view& word) {
-    if (!m_more) return false;
-    word = m_ahead;
-    m_more = m_source.Next(m_ahead);
-    if (!m_more && !word.empty() && word.back() == '=') word.remove_suffix(1);
-    return true;
-  }
-
- private:
-  Source& m_source;
-  std::string_view m_ahead;
-  bool m_more = false;
 };
 
 // Position of the first "CB" of a line, or npos.
@@ -373,7 +368,7 @@ class CGroupScan {
   bool Feed(std::string_view w, std::string_view before) {
     const std::size_t len = w.size();
     if (len == 0) return true;
-    if (!visibility && ContainsSM(w)) visibility = VisibilityOf(w, before);
+    if (!visibility && HasSM(w)) visibility = VisibilityOf(w, before);
     unsigned shapes = kShapesByFirstByte[static_cast<unsigned char>(w[0])] &
                       kShapesByLength[std::min<std::size_t>(len, kShapesByLength.size() - 1)] & m_open;
     // The cheapest tests of the two commonest candidates before the call.
@@ -382,6 +377,10 @@ class CGroupScan {
     if (shapes != 0) Match(w, shapes);
     return m_open != 0 || !visibility;
   }
+
+  // The end of the bytes that may be read after a word, when the words lie
+  // in one line; with none each word is read to its end only.
+  const char* readableEnd = nullptr;
 
   bool thunder = false;
   int lowerCover = -1;
@@ -396,6 +395,20 @@ class CGroupScan {
   std::optional<std::int32_t> hectopascals;
 
  private:
+  bool HasSM(std::string_view w) const {
+#if defined(__SSE2__)
+    // A word of up to 16 bytes with 16 readable from its start: one load.
+    if (w.size() <= 16 && readableEnd != nullptr && readableEnd - w.data() >= 16) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w.data()));
+      const unsigned s = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('S'))));
+      const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('M'))));
+      // An S at 0 to size - 2 with its M after it.
+      return (s & (m >> 1) & ((1u << (w.size() - 1)) - 1)) != 0;
+    }
+#endif
+    return ContainsSM(w);
+  }
+
   // Out of line: most words never get here, and the pass stays small.
   [[gnu::noinline]] void Match(std::string_view w, unsigned shapes) {
     if ((shapes & kMayRemarks) != 0 && w == "RMK") {
@@ -444,7 +457,7 @@ class CGroupScan {
 // seen enough; none when there are fewer than two words.
 template <class Source>
 std::optional<std::string_view> ScanReport(Source& source, CGroupScan& scan) {
-  CReportWords<Source> words(source);
+  Source& words = source;
   std::string_view first, station, w;
   if (!words.Next(first) || !words.Next(station)) return std::nullopt;
   if (!words.Next(w)) return station;
@@ -510,7 +523,7 @@ bool FillRecord(std::optional<std::string_view> station, const CGroupScan& scan,
 }  // namespace
 
 std::vector<std::string> SplitWords(std::string_view line) {
-  CLineWords source(StripLineEnd(line));
+  CLineWords source(StripLineEnd(line), false);
   std::vector<std::string> words;
   std::string_view w;
   while (source.Next(w)) words.emplace_back(w);
@@ -533,8 +546,9 @@ bool DecodeReportLine(std::string_view line, CSAData& record) {
   const std::string_view text = StripLineEnd(line);
   record.m_strReport.assign(text.substr(0, kMaxReportText));
 
-  CLineWords source(text);
+  CLineWords source(text, true);
   CGroupScan scan;
+  scan.readableEnd = text.data() + text.size();
   const std::optional<std::string_view> station = ScanReport(source, scan);
 
   // "CB" within the first twelve characters is the report type or the
