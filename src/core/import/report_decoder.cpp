@@ -12,13 +12,12 @@
 #include <emmintrin.h>
 #endif
 
-// The decoder runs for every line of files of millions of lines, so it is
-// built to decide most words without branching on their contents: a line
-// is copied once with zero bytes after it, split with byte masks, and each
-// word is told by its length and first bytes which shapes it could have;
-// only a word that could have one is looked at closely. The rules are those
-// of the item-by-item description in the header; the reference test holds
-// the two together.
+// The decoder runs for every line of files of millions of lines, so it
+// reads a line once: the words are found with byte masks as they are asked
+// for, each word is told by its first byte and its length which groups it
+// could be, only a word that could be one is looked at closely, and the
+// pass stops as soon as nothing later can change the record. A reference
+// test holds this to the plain rules, stated one item at a time.
 
 namespace nimbulon {
 namespace {
@@ -30,8 +29,17 @@ constexpr std::int32_t kNoVisibilityGroup = 20;
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The digit groups of a report are at most four characters long; for those
+// the loops below run a fixed four times, which leaves no loop end to guess.
+constexpr std::size_t kShortDigits = 4;
+
 bool AllDigits(std::string_view s, std::size_t minLen, std::size_t maxLen) {
   if (s.size() < minLen || s.size() > maxLen) return false;
+  if (s.size() <= kShortDigits) {
+    bool digits = true;
+    for (std::size_t i = 0; i < kShortDigits; ++i) digits &= IsDigit(i < s.size() ? s[i] : '0');
+    return digits;
+  }
   for (char c : s) {
     if (!IsDigit(c)) return false;
   }
@@ -55,6 +63,10 @@ std::string_view Mid(std::string_view s, std::size_t pos, std::size_t len) {
 // the same for it).
 std::int32_t DigitsValue(std::string_view s) {
   std::int32_t value = 0;
+  if (s.size() <= kShortDigits) {
+    for (std::size_t i = 0; i < kShortDigits; ++i) value = i < s.size() ? value * 10 + (s[i] - '0') : value;
+    return value;
+  }
   for (char c : s) value = value * 10 + (c - '0');
   return value;
 }
@@ -196,12 +208,20 @@ std::size_t FindCB(std::string_view line) {
   const std::size_t n = line.size();
   std::size_t i = 0;
 #if defined(__SSE2__)
-  // A C at i with a B at i + 1: two loads a byte apart.
+  // A C at i with a B at i + 1: two loads a byte apart, the last pair of
+  // them overlapping the one before so that no byte is left to the loop.
+  auto pairs = [p](std::size_t at) {
+    const __m128i c = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)), _mm_set1_epi8('C'));
+    const __m128i b = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + 1)), _mm_set1_epi8('B'));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(c, b)));
+  };
   for (; i + 17 <= n; i += 16) {
-    const __m128i c = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), _mm_set1_epi8('C'));
-    const __m128i b = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1)), _mm_set1_epi8('B'));
-    const unsigned hit = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(c, b)));
+    const unsigned hit = pairs(i);
     if (hit != 0) return i + static_cast<std::size_t>(std::countr_zero(hit));
+  }
+  if (i < n && n >= 17) {
+    const unsigned hit = pairs(n - 17);
+    return hit != 0 ? n - 17 + static_cast<std::size_t>(std::countr_zero(hit)) : std::string_view::npos;
   }
 #endif
   for (; i + 1 < n; ++i) {
@@ -236,14 +256,13 @@ int MatchSkyGroup(std::string_view w, std::int32_t& alt) {
     for (int i = 0; i < kCoverCount; ++i) c[i] = Head3(CloudCoverCode(i));
     return c;
   }();
+  // Compared with all six without branching, from the last, so that the
+  // first code that matches is the one taken.
   const std::uint32_t head = Head3(w);
-  for (int i = 0; i < kCoverCount; ++i) {
-    if (head == codes[i]) {
-      alt = ReadNumber(Mid(w, 3, 3)) * 100;
-      return i;
-    }
-  }
-  return -1;
+  int cover = -1;
+  for (int i = kCoverCount - 1; i >= 0; --i) cover = head == codes[i] ? i : cover;
+  if (cover >= 0) alt = ReadNumber(Mid(w, 3, 3)) * 100;
+  return cover;
 }
 
 // One side of TT/DD: two digits, an M before them for below zero.
@@ -374,7 +393,14 @@ class CGroupScan {
     // The cheapest tests of the two commonest candidates before the call.
     if ((shapes & kMayTemperature) != 0 && w[2] != '/' && w[3] != '/') shapes &= ~kMayTemperature;
     if ((shapes & kMayWind) != 0 && (w[len - 2] != 'K' || w[len - 1] != 'T')) shapes &= ~kMayWind;
-    if (shapes != 0) Match(w, shapes);
+    if (shapes != 0) {
+      if ((shapes & kMayRemarks) != 0) MatchRemarks(w);
+      if ((shapes & kMayThunder) != 0) MatchThunder(w);
+      if ((shapes & kMaySky) != 0) MatchSky(w);
+      if ((shapes & kMayTemperature) != 0) MatchTemperature(w);
+      if ((shapes & kMayWind) != 0) MatchWind(w);
+      if ((shapes & kMayPressure) != 0) MatchPressure(w);
+    }
     return m_open != 0 || !visibility;
   }
 
@@ -409,44 +435,51 @@ class CGroupScan {
     return ContainsSM(w);
   }
 
-  // Out of line: most words never get here, and the pass stays small.
-  [[gnu::noinline]] void Match(std::string_view w, unsigned shapes) {
-    if ((shapes & kMayRemarks) != 0 && w == "RMK") {
-      m_open &= ~(kMayThunder | kMaySky | kMayRemarks);
-      return;
-    }
-    if ((shapes & kMayThunder) != 0 && IsThunderstormWord(w)) {
-      thunder = true;
-      m_open &= ~kMayThunder;
-    }
+  // One small function per shape, out of line: most words never get to
+  // one, and the pass over them stays small.
+  [[gnu::noinline]] void MatchRemarks(std::string_view w) {
+    if (w == "RMK") m_open &= ~(kMayThunder | kMaySky | kMayRemarks);
+  }
+  [[gnu::noinline]] void MatchThunder(std::string_view w) {
+    if (!IsThunderstormWord(w)) return;
+    thunder = true;
+    Close(kMayThunder);
+  }
+  [[gnu::noinline]] void MatchSky(std::string_view w) {
     std::int32_t alt = 0;
-    int cover = -1;
-    if ((shapes & kMaySky) != 0 && (cover = MatchSkyGroup(w, alt)) >= 0) {
-      if (lowerCover < 0) {
-        lowerCover = cover;
-        lowerAlt = alt;
-        if (cover == kCoverCLR || cover == kCoverSKC || alt > kMaxCloudAlt) m_open &= ~kMaySky;
-      } else {
-        upperCover = cover;
-        upperAlt = alt;
-        m_open &= ~kMaySky;
-      }
+    const int cover = MatchSkyGroup(w, alt);
+    if (cover < 0) return;
+    if (lowerCover < 0) {
+      lowerCover = cover;
+      lowerAlt = alt;
+      if (cover == kCoverCLR || cover == kCoverSKC || alt > kMaxCloudAlt) Close(kMaySky);
+    } else {
+      upperCover = cover;
+      upperAlt = alt;
+      Close(kMaySky);
     }
-    if ((shapes & kMayTemperature) != 0 && ParseTemperatureGroup(w, t, d)) {
+  }
+  [[gnu::noinline]] void MatchTemperature(std::string_view w) {
+    if (ParseTemperatureGroup(w, t, d)) {
       temperature = true;
       m_open &= ~kMayTemperature;
     }
-    if ((shapes & kMayWind) != 0 && ParseWindGroup(w, dir, speed, gust)) m_open &= ~kMayWind;
-    if ((shapes & kMayPressure) != 0 && w.size() == 5) {
-      // A Q group counts only without an A group, so none is looked for after one.
-      if (IsPressureGroup(w, 'A')) {
-        inches = DigitsValue(w.substr(1));
-        m_open &= ~kMayPressure;
-      } else if (!hectopascals && IsPressureGroup(w, 'Q')) {
-        hectopascals = DigitsValue(w.substr(1));
-      }
+  }
+  [[gnu::noinline]] void MatchWind(std::string_view w) {
+    if (ParseWindGroup(w, dir, speed, gust)) m_open &= ~kMayWind;
+  }
+  [[gnu::noinline]] void MatchPressure(std::string_view w) {
+    // A Q group counts only without an A group, so none is looked for after one.
+    if (IsPressureGroup(w, 'A')) {
+      inches = DigitsValue(w.substr(1));
+      m_open &= ~kMayPressure;
+    } else if (!hectopascals && IsPressureGroup(w, 'Q')) {
+      hectopascals = DigitsValue(w.substr(1));
     }
-    // Past the sky and the thunderstorms the remarks no longer matter.
+  }
+  // Past the sky and the thunderstorms the remarks no longer matter.
+  void Close(unsigned shape) {
+    m_open &= ~shape;
     if ((m_open & (kMayThunder | kMaySky)) == 0) m_open &= ~kMayRemarks;
   }
 
