@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "awx_lines.h"
-#include "core/framework/file_io.h"
+#include "core/framework/text_line_reader.h"
 #include "core/import/awx_import.h"
 #include "core/stations/station_doc.h"
 #include "core/weather/nimbx_doc.h"

@@ -22,6 +22,7 @@
 #include "core/framework/cp1252.h"
 #include "core/framework/document.h"
 #include "core/framework/file_io.h"
+#include "core/framework/text_line_reader.h"
 #include "core/framework/import_summary.h"
 #include "core/editing/random_weather.h"
 #include "core/import/report_decoder.h"
@@ -148,7 +149,7 @@ const char kDecodeHelp[] =
     "every field of the report.\n";
 
 int Decode(const CArgs& args) {
-  auto decodeLine = [](const std::string& line) {
+  auto decodeLine = [](std::string_view line) {
     CSAData report;
     const bool accepted = DecodeReportLine(line, report);
     Json j;
@@ -156,13 +157,19 @@ int Decode(const CArgs& args) {
     j.update(ReportJson(report));
     PrintJson(j);
   };
+  // Every line of an open reader; false after a read error. A line too long
+  // to read decodes as an empty one: not accepted.
+  auto decodeAll = [&decodeLine](CTextLineReader& reader, const std::string& name) {
+    std::string_view line;
+    while (reader.ReadLine(line)) decodeLine(line);
+    if (!reader.Failed()) return true;
+    std::cerr << Cp1252ToUtf8(CDocument::FileErrorMessage(FileError::ioError, name, false)) << '\n';
+    return false;
+  };
   if (args.Positional().empty()) {
-    std::string line;
-    while (std::getline(std::cin, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      decodeLine(line);
-    }
-    return kOk;
+    CTextLineReader reader;
+    reader.OpenStream(stdin);
+    return decodeAll(reader, "standard input") ? kOk : kBadInput;
   }
   int result = kOk;
   for (const auto& path : args.Positional()) {
@@ -173,12 +180,7 @@ int Decode(const CArgs& args) {
       result = kBadInput;
       continue;
     }
-    std::string line;
-    while (reader.ReadLine(line)) decodeLine(line);
-    if (reader.Failed()) {
-      std::cerr << Cp1252ToUtf8(CDocument::FileErrorMessage(FileError::ioError, path, false)) << '\n';
-      result = kBadInput;
-    }
+    if (!decodeAll(reader, path)) result = kBadInput;
   }
   return result;
 }

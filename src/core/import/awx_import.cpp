@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "core/framework/file_io.h"
 #include "core/framework/platform.h"
+#include "core/framework/text_line_reader.h"
 #include "core/import/report_decoder.h"
 #include "core/resources/string_ids.h"
 #include "core/resources/string_table.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/framework/file_io.h"
+#include "core/framework/text_line_reader.h"
 #include "core/import/report_decoder.h"
 #include "core/stations/station_doc.h"
 #include "core/weather/nimbx_doc.h"
