@@ -165,7 +165,7 @@ class CKeyedMap {
   // as it goes; the order is untouched.
   void Reserve(std::size_t count) {
     std::size_t size = m_slots.empty() ? 16 : m_slots.size();
-    while (size < 2 * count) size *= 2;  // at most half full: short probes
+    while (size * 3 < count * 4) size *= 2;  // at most three quarters full
     if (size != m_slots.size()) Rehash(size);
   }
 
