@@ -42,16 +42,19 @@ class CLineBatch {
   explicit CLineBatch(std::size_t maxLines)
       : m_maxLines(maxLines), m_records(maxLines), m_accepted(maxLines), m_keyEnds(maxLines) {
     m_lines.reserve(maxLines);
+    m_positions.reserve(maxLines);
   }
 
   // The next lines of the reader; false when it had none left.
   bool Fill(CTextLineReader& reader) {
     m_text.clear();
     m_lines.clear();
+    m_positions.clear();
     std::string_view line;
     while (m_lines.size() < m_maxLines && m_text.size() < kBatchBytes && reader.ReadLine(line)) {
       m_text.append(line);
-      m_lines.push_back(Line{m_text.size(), reader.Position(), reader.LineTooLong()});
+      m_lines.push_back(Line{m_text.size(), reader.LineTooLong()});
+      m_positions.push_back(reader.Position());
     }
     return !m_lines.empty();
   }
@@ -95,7 +98,7 @@ class CLineBatch {
   // a decoder's failure is thrown at the line where it happened.
   void Apply(CKeyedMap<CSAData>& reports, ImportCounts& counts, CImportProgress& progress) {
     for (std::size_t i = 0; i < m_decoded; ++i) {
-      progress.Update(m_lines[i].position);
+      progress.Update(m_positions[i]);
       if (m_accepted[i] == 0) {
         ++counts.unknownFormat;
         continue;
@@ -118,8 +121,7 @@ class CLineBatch {
 
  private:
   struct Line {
-    std::size_t end;             // in m_text
-    std::uint64_t position;      // of the reader after the line
+    std::size_t end;  // in m_text
     bool tooLong;
   };
 
@@ -136,6 +138,9 @@ class CLineBatch {
   std::size_t m_maxLines;
   std::string m_text;
   std::vector<Line> m_lines;
+  // The reader's position after each line, apart from the rest: the thread
+  // that stores the lines reads these and little else of what others wrote.
+  std::vector<std::uint64_t> m_positions;
   std::vector<std::unique_ptr<CSAData>> m_records;
   std::vector<unsigned char> m_accepted;
   std::string m_keys;                   // the stations of the accepted lines, end to end
