@@ -69,6 +69,13 @@ class CGeneratedFiles {
 
 CGeneratedFiles g_files;
 
+// Opens the generated file; false, with the benchmark marked, when it cannot.
+bool OpenGenerated(benchmark::State& state, CTextLineReader& reader, const std::string& path) {
+  if (reader.Open(path) == FileError::none) return true;
+  state.SkipWithError("cannot open the generated file");
+  return false;
+}
+
 void BM_ImportAwx(benchmark::State& state) {
   const int lines = static_cast<int>(state.range(0));
   const int stations = static_cast<int>(state.range(1));
@@ -76,10 +83,7 @@ void BM_ImportAwx(benchmark::State& state) {
   std::size_t stored = 0;
   for (auto _ : state) {
     CTextLineReader reader;
-    if (reader.Open(path) != FileError::none) {
-      state.SkipWithError("cannot open the generated file");
-      return;
-    }
+    if (!OpenGenerated(state, reader, path)) return;
     testing::CFakePlatform platform;
     CKeyedMap<CSAData> reports;
     ImportCounts counts;
@@ -162,10 +166,7 @@ void BM_ReadLines(benchmark::State& state) {
   std::size_t read = 0;
   for (auto _ : state) {
     CTextLineReader reader;
-    if (reader.Open(path) != FileError::none) {
-      state.SkipWithError("cannot open the generated file");
-      break;
-    }
+    if (!OpenGenerated(state, reader, path)) break;
     read = 0;
     std::string_view line;
     while (reader.ReadLine(line)) ++read;
