@@ -437,7 +437,7 @@ class CGroupScan {
 
   // One small function per shape, out of line: most words never get to
   // one, and the pass over them stays small.
-  [[gnu::noinline]] void MatchRemarks(std::string_view w) {
+  void MatchRemarks(std::string_view w) {
     if (w == "RMK") m_open &= ~(kMayThunder | kMaySky | kMayRemarks);
   }
   [[gnu::noinline]] void MatchThunder(std::string_view w) {
