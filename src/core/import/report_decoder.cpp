@@ -435,8 +435,8 @@ class CGroupScan {
     return ContainsSM(w);
   }
 
-  // One small function per shape, out of line: most words never get to
-  // one, and the pass over them stays small.
+  // One small function per shape, all but the tiniest out of line: most
+  // words never get to one, and the pass over them stays small.
   void MatchRemarks(std::string_view w) {
     if (w == "RMK") m_open &= ~(kMayThunder | kMaySky | kMayRemarks);
   }
