@@ -2,22 +2,28 @@
 // files: 1,000,000 lines over 20,000 stations, a tenth of that, and
 // 1,000,000 lines over 2,000 stations, which shows that the time grows with
 // the lines and the memory with the stations. "items_per_second" is lines
-// per second. For the peak memory run one case at a time under
-// /usr/bin/time -v (--benchmark_filter='BM_ImportAwx/1000000/20000').
-// Then saving and reloading the large imported set as a .wx file.
+// per second of wall time (the import decodes on several threads). For the
+// peak memory run one case at a time under /usr/bin/time -v
+// (--benchmark_filter='BM_ImportAwx/1000000/20000').
+// Then the whole command on the large file (import into a new set and save
+// it), the same file only counted for its line feeds as `wc -l` does and
+// only read line by line as the import reads it, and saving and reloading
+// the large imported set as a .wx file.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "awx_lines.h"
-#include "core/framework/file_io.h"
+#include "core/framework/text_line_reader.h"
 #include "core/import/awx_import.h"
 #include "core/stations/station_doc.h"
 #include "core/weather/nimbx_doc.h"
@@ -63,6 +69,13 @@ class CGeneratedFiles {
 
 CGeneratedFiles g_files;
 
+// Opens the generated file; false, with the benchmark marked, when it cannot.
+bool OpenGenerated(benchmark::State& state, CTextLineReader& reader, const std::string& path) {
+  if (reader.Open(path) == FileError::none) return true;
+  state.SkipWithError("cannot open the generated file");
+  return false;
+}
+
 void BM_ImportAwx(benchmark::State& state) {
   const int lines = static_cast<int>(state.range(0));
   const int stations = static_cast<int>(state.range(1));
@@ -70,10 +83,7 @@ void BM_ImportAwx(benchmark::State& state) {
   std::size_t stored = 0;
   for (auto _ : state) {
     CTextLineReader reader;
-    if (reader.Open(path) != FileError::none) {
-      state.SkipWithError("cannot open the generated file");
-      return;
-    }
+    if (!OpenGenerated(state, reader, path)) return;
     testing::CFakePlatform platform;
     CKeyedMap<CSAData> reports;
     ImportCounts counts;
@@ -94,7 +104,77 @@ BENCHMARK(BM_ImportAwx)
     ->Args({1000000, 20000})
     // as many lines over a tenth of the stations: memory follows the stations
     ->Args({1000000, 2000})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// What the import command does with a file: import it into a new set and
+// save the set. Lines per second over the whole of it.
+void BM_ImportAndSaveAwx(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  const int stations = static_cast<int>(state.range(1));
+  const std::string& path = g_files.Get(lines, stations);
+  const std::string wxPath = path + ".saved.wx";
+  std::size_t stored = 0;
+  for (auto _ : state) {
+    testing::CFakePlatform platform;
+    CStationDoc stationDoc(platform);
+    CNimbxDoc doc(platform, stationDoc);
+    ImportCounts counts;
+    if (!doc.ImportAwxPath(path, counts) || !doc.OnSaveDocument(wxPath)) {
+      state.SkipWithError("import or save failed");
+      break;
+    }
+    stored = doc.GetReports().GetCount();
+  }
+  std::error_code ec;
+  std::filesystem::remove(wxPath, ec);
+  state.SetItemsProcessed(state.iterations() * lines);
+  state.counters["stations"] = static_cast<double>(stored);
+}
+BENCHMARK(BM_ImportAndSaveAwx)->Args({1000000, 20000})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor any import of the file stands on: reading it and counting its
+// line feeds, as `wc -l` does.
+void BM_CountLines(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  const std::string& path = g_files.Get(lines, static_cast<int>(state.range(1)));
+  std::vector<char> buffer(1 << 17);
+  std::size_t counted = 0;
+  for (auto _ : state) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+      state.SkipWithError("cannot open the generated file");
+      break;
+    }
+    counted = 0;
+    for (;;) {
+      const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), f);
+      if (n == 0) break;
+      counted += static_cast<std::size_t>(std::count(buffer.data(), buffer.data() + n, '\n'));
+    }
+    std::fclose(f);
+  }
+  state.SetItemsProcessed(state.iterations() * lines);
+  state.counters["lines"] = static_cast<double>(counted);
+}
+BENCHMARK(BM_CountLines)->Args({1000000, 20000})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The import's own reading of the file, without decoding or storing.
+void BM_ReadLines(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  const std::string& path = g_files.Get(lines, static_cast<int>(state.range(1)));
+  std::size_t read = 0;
+  for (auto _ : state) {
+    CTextLineReader reader;
+    if (!OpenGenerated(state, reader, path)) break;
+    read = 0;
+    std::string_view line;
+    while (reader.ReadLine(line)) ++read;
+  }
+  state.SetItemsProcessed(state.iterations() * lines);
+  state.counters["lines"] = static_cast<double>(read);
+}
+BENCHMARK(BM_ReadLines)->Args({1000000, 20000})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A weather set holding the import of the large file, and its .wx path.
 struct ImportedSet {
@@ -122,7 +202,7 @@ void BM_SaveImportedSet(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(set.doc.GetReports().GetCount()));
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(set.wxPath));
 }
-BENCHMARK(BM_SaveImportedSet)->Args({1000000, 20000})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveImportedSet)->Args({1000000, 20000})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReloadImportedSet(benchmark::State& state) {
   ImportedSet set(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
@@ -138,6 +218,6 @@ void BM_ReloadImportedSet(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(loaded));
   state.counters["stations"] = static_cast<double>(loaded);
 }
-BENCHMARK(BM_ReloadImportedSet)->Args({1000000, 20000})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReloadImportedSet)->Args({1000000, 20000})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "awx_lines.h"
-#include "core/framework/file_io.h"
+#include "core/framework/text_line_reader.h"
 #include "core/import/report_decoder.h"
 
 namespace {

@@ -22,6 +22,7 @@
 #include <QLocale>
 
 #include "area_option.h"
+#include "cli_documents.h"
 #include "cli_json.h"
 #include "console_platform.h"
 #include "map_command.h"
@@ -31,6 +32,7 @@
 #include "core/framework/cp1252.h"
 #include "core/framework/document.h"
 #include "core/framework/file_io.h"
+#include "core/framework/text_line_reader.h"
 #include "core/framework/import_summary.h"
 #include "core/framework/number_text.h"
 #include "core/editing/random_weather.h"
@@ -134,15 +136,6 @@ bool IsStationFile(const std::string& path) {
   return p.filename() == "stations.loc" || p.extension() == ".loc";
 }
 
-// Opens a station database; nullopt path means none was named, and the
-// desktop program's is used when there is one (beside the program, else in
-// the user's data folder).
-bool LoadStations(CStationDoc& stations, const std::optional<std::string>& path, CConsolePlatform& platform) {
-  const std::string file = path ? *path : FindStationsFile(platform.ProgramDirectory(), platform.UserDataDirectory());
-  if (file.empty()) return true;
-  return stations.OnOpenDocument(file);
-}
-
 bool LoadSet(CNimbxDoc& set, const std::string& path) {
   if (!set.OnOpenDocument(path)) return false;
   set.SetPathName(path);
@@ -159,7 +152,7 @@ const char kDecodeHelp[] =
     "every field of the report.\n";
 
 int Decode(const CArgs& args) {
-  auto decodeLine = [](const std::string& line) {
+  auto decodeLine = [](std::string_view line) {
     CSAData report;
     const bool accepted = DecodeReportLine(line, report);
     Json j;
@@ -167,13 +160,19 @@ int Decode(const CArgs& args) {
     j.update(ReportJson(report));
     PrintJson(j);
   };
+  // Every line of an open reader; false after a read error. A line too long
+  // to read decodes as an empty one: not accepted.
+  auto decodeAll = [&decodeLine](CTextLineReader& reader, const std::string& name) {
+    std::string_view line;
+    while (reader.ReadLine(line)) decodeLine(line);
+    if (!reader.Failed()) return true;
+    std::cerr << CDocument::FileErrorMessage(FileError::ioError, name, false) << '\n';
+    return false;
+  };
   if (args.Positional().empty()) {
-    std::string line;
-    while (std::getline(std::cin, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      decodeLine(line);
-    }
-    return kOk;
+    CTextLineReader reader;
+    reader.OpenStream(stdin);
+    return decodeAll(reader, "standard input") ? kOk : kBadInput;
   }
   int result = kOk;
   for (const auto& path : args.Positional()) {
@@ -184,12 +183,7 @@ int Decode(const CArgs& args) {
       result = kBadInput;
       continue;
     }
-    std::string line;
-    while (reader.ReadLine(line)) decodeLine(line);
-    if (reader.Failed()) {
-      std::cerr << (CDocument::FileErrorMessage(FileError::ioError, path, false)) << '\n';
-      result = kBadInput;
-    }
+    if (!decodeAll(reader, path)) result = kBadInput;
   }
   return result;
 }
@@ -754,21 +748,9 @@ int Run(int argc, char** argv) {
     std::fputs(it->second.help, stdout);
     return kOk;
   }
-  // The printouts draw with Qt's painting, which needs an application
-  // object; it stays off screen.
+  // The printouts draw with Qt's painting, off screen.
   std::unique_ptr<QGuiApplication> painting;
-  static int qtArgc = 1;
-  static char qtName[] = "nimbulon-cli";
-  static char* qtArgv[] = {qtName, nullptr};
-  if (command == "print" || args.Has("--pdf")) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Qt's notes about the desktop it does not use are no output of this
-    // tool; its errors still are.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-      if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(message));
-    });
-    painting = std::make_unique<QGuiApplication>(qtArgc, qtArgv);
-  }
+  if (command == "print" || args.Has("--pdf")) painting = StartPainting();
   return it->second.run(args);
 }
 

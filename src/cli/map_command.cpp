@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "area_option.h"
+#include "cli_documents.h"
 #include "console_platform.h"
 #include "core/framework/cp1252.h"
 #include "core/framework/document.h"
@@ -144,24 +145,11 @@ int RunMapCommand(int argc, char** argv, CConsolePlatform& platform) {
   }
 
   CStationDoc stations(platform);
-  if (args->stations) {
-    if (!stations.OnOpenDocument(*args->stations)) return kBadInput;
-  } else {
-    const std::string beside = platform.ProgramDirectory() + LoadResourceString(IDS_STATIONS_FILE);
-    if (FileExists(beside) && !stations.OnOpenDocument(beside)) return kBadInput;
-  }
+  if (!LoadStations(stations, args->stations, platform)) return kBadInput;
   CNimbxDoc set(platform, stations);
   if (!set.OnOpenDocument(args->set)) return kBadInput;
 
-  // Painting needs a GUI application, but never a screen. Qt's notes about
-  // the session (no runtime folder and the like) mean nothing to a script.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << message.toStdString() << '\n';
-  });
-  int qtArgc = 1;
-  char* qtArgv[] = {argv[0], nullptr};
-  QGuiApplication app(qtArgc, qtArgv);
+  const std::unique_ptr<QGuiApplication> painting = StartPainting();
 
   CMapIndex index;
   index.Build(set.GetReports(), stations.GetStations());
@@ -183,12 +171,12 @@ int RunMapCommand(int argc, char** argv, CConsolePlatform& platform) {
   const QImage image = RenderMapImage(scene, index, paint);
   std::string bytes;
   if (image.isNull() || !EncodePng(image, bytes)) {
-    std::cerr << Cp1252ToUtf8(CDocument::FileErrorMessage(FileError::ioError, args->png, true)) << '\n';
+    std::cerr << (CDocument::FileErrorMessage(FileError::ioError, args->png, true)) << '\n';
     return kBadInput;
   }
   const FileError saved = WriteFileSafely(args->png, bytes);
   if (saved != FileError::none) {
-    std::cerr << Cp1252ToUtf8(CDocument::FileErrorMessage(saved, args->png, true)) << '\n';
+    std::cerr << (CDocument::FileErrorMessage(saved, args->png, true)) << '\n';
     return kBadInput;
   }
   return kOk;

@@ -111,6 +111,32 @@ TEST_F(CliTest, DecodePrintsOneObjectPerLine) {
   EXPECT_NE(missing.err.find("Cannot find this file."), std::string::npos);
 }
 
+TEST_F(CliTest, DecodeReadsAPipeButNoFileThatIsNotOne) {
+  // Standard input from a pipe is read as it comes.
+  dir.Write("lines.txt", "METAR KSFO 121756Z 27015G25KT 10SM FEW008 BKN250 18/12 A2992 RMK AO2\n");
+  const std::string cmd = "cat " + Quote(dir.File("lines.txt")) + " | " + Quote(NIMBULON_CLI) + " decode";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[4096];
+  std::size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  ASSERT_EQ(pclose(p), 0);
+  const auto lines = JsonLines(out);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["m_strStation"], "KSFO");
+
+  // A FIFO named as a file is refused at once rather than waited on.
+  const std::string fifo = dir.File("fifo.awx");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+    const Result r = Run({"decode", path});
+    EXPECT_EQ(r.code, 1) << path;
+    EXPECT_NE(r.err.find(path), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty()) << path;
+  }
+}
+
 TEST_F(CliTest, CoordinateConversions) {
   struct Case {
     std::vector<std::string> args;

@@ -11,7 +11,18 @@ namespace nimbulon {
 
 void CImportProgress::Update(std::uint64_t position) {
   if (m_platform == nullptr) return;
+  // Most lines leave the percentage as it is: two comparisons tell.
+  if (position >= m_sameFrom && position < m_sameTo) return;
   const int percent = m_total == 0 || position >= m_total ? 100 : static_cast<int>(position * 100 / m_total);
+  // The positions that give this percentage: floor(p * 100 / total) = percent.
+  if (percent == 100) {
+    m_sameFrom = m_total;
+    m_sameTo = UINT64_MAX;
+  } else {
+    const auto p = static_cast<std::uint64_t>(percent);
+    m_sameFrom = (p * m_total + 99) / 100;
+    m_sameTo = ((p + 1) * m_total + 99) / 100;
+  }
   if (percent == m_shown) return;
   m_platform->SetProgress(percent);
   m_shown = percent;

@@ -34,6 +34,9 @@ class CImportProgress {
   CPlatformServices* m_platform;
   std::uint64_t m_total;
   int m_shown = 0;
+  // Positions known to give the last percentage worked out; none at first.
+  std::uint64_t m_sameFrom = 0;
+  std::uint64_t m_sameTo = 0;
   bool m_finished = false;
 };
 

@@ -1,11 +1,11 @@
 #include "core/import/awx_import.h"
 
-#include <memory>
 #include <string>
 
-#include "core/framework/file_io.h"
 #include "core/framework/platform.h"
+#include "core/framework/text_line_reader.h"
 #include "core/import/report_decoder.h"
+#include "core/import/report_import.h"
 #include "core/resources/string_ids.h"
 #include "core/resources/string_table.h"
 #include "core/weather/nimbx_doc.h"
@@ -14,32 +14,7 @@ namespace nimbulon {
 
 bool ImportAwxLines(CTextLineReader& reader, CKeyedMap<CSAData>& reports, ImportCounts& counts,
                     CPlatformServices& platform) {
-  CImportProgress progress(&platform, reader.Size());
-  std::string line;
-  // A rejected line's record, or the one a duplicate replaced, serves the
-  // next line, so a large import allocates per station rather than per line.
-  std::unique_ptr<CSAData> record;
-  while (reader.ReadLine(line)) {
-    progress.Update(reader.Position());
-    if (record == nullptr) {
-      record = std::make_unique<CSAData>();
-    } else {
-      *record = CSAData();
-    }
-    if (!DecodeReportLine(line, *record)) {
-      ++counts.unknownFormat;
-      continue;
-    }
-    CSAData* stored = record.get();
-    record = reports.SetAt(stored->m_strStation, std::move(record));
-    if (record != nullptr) {
-      ++counts.duplicateLocations;
-    } else {
-      ++counts.newLocations;
-    }
-  }
-  progress.Finish();
-  return !reader.Failed();
+  return ImportReportLines(reader, &DecodeReportLine, reports, counts, platform);
 }
 
 namespace {

@@ -18,6 +18,7 @@ class CTextLineReader;
 // already there; rejected lines count as unknown format. The counts are
 // added to. Shows the progress as it goes and turns it off at the end.
 // False when a read error ended the file early; what was read stays stored.
+// The shared import loop (report_import.h) with the surface report decoder.
 bool ImportAwxLines(CTextLineReader& reader, CKeyedMap<CSAData>& reports, ImportCounts& counts,
                     CPlatformServices& platform);
 

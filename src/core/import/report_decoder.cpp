@@ -1,8 +1,23 @@
 #include "core/import/report_decoder.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// The decoder runs for every line of files of millions of lines, so it
+// reads a line once: the words are found with byte masks as they are asked
+// for, each word is told by its first byte and its length which groups it
+// could be, only a word that could be one is looked at closely, and the
+// pass stops as soon as nothing later can change the record. A reference
+// test holds this to the plain rules, stated one item at a time.
 
 namespace nimbulon {
 namespace {
@@ -14,8 +29,17 @@ constexpr std::int32_t kNoVisibilityGroup = 20;
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The digit groups of a report are at most four characters long; for those
+// the loops below run a fixed four times, which leaves no loop end to guess.
+constexpr std::size_t kShortDigits = 4;
+
 bool AllDigits(std::string_view s, std::size_t minLen, std::size_t maxLen) {
   if (s.size() < minLen || s.size() > maxLen) return false;
+  if (s.size() <= kShortDigits) {
+    bool digits = true;
+    for (std::size_t i = 0; i < kShortDigits; ++i) digits &= IsDigit(i < s.size() ? s[i] : '0');
+    return digits;
+  }
   for (char c : s) {
     if (!IsDigit(c)) return false;
   }
@@ -35,10 +59,24 @@ std::string_view Mid(std::string_view s, std::size_t pos, std::size_t len) {
   return pos >= s.size() ? std::string_view() : s.substr(pos, len);
 }
 
+// The value of a slice already known to be a few digits (ReadNumber gives
+// the same for it).
+std::int32_t DigitsValue(std::string_view s) {
+  std::int32_t value = 0;
+  if (s.size() <= kShortDigits) {
+    for (std::size_t i = 0; i < kShortDigits; ++i) value = i < s.size() ? value * 10 + (s[i] - '0') : value;
+    return value;
+  }
+  for (char c : s) value = value * 10 + (c - '0');
+  return value;
+}
+
 // Reads a number the way the report fields always were: blanks and tabs
 // skipped, an optional sign, then digits up to the first other character;
 // no digits give 0.
 std::int32_t ReadNumber(std::string_view s) {
+  // Most slices are digits alone.
+  if (s.size() <= 4 && AllDigits(s, 1, 4)) return DigitsValue(s);
   std::size_t i = 0;
   while (i < s.size() && IsBlank(s[i])) ++i;
   bool negative = false;
@@ -58,105 +96,173 @@ std::int32_t ReadNumber(std::string_view s) {
 
 std::int32_t CelsiusToFahrenheit(std::int32_t c) { return static_cast<std::int32_t>(c * 1.8) + 32; }
 
-// Splits a line whose line end is already cut.
-void SplitInto(std::string_view line, std::vector<std::string_view>& words) {
-  words.clear();
-  const char* p = line.data();
-  const char* const end = p + line.size();
-  for (;;) {
-    while (p != end && IsBlank(*p)) ++p;
-    if (p == end) return;
-    const char* const start = p;
-    while (p != end && !IsBlank(*p)) ++p;
-    words.emplace_back(start, static_cast<std::size_t>(p - start));
+// ---------------------------------------------------------------------------
+// The line and its words
+
+// Bit i set when byte i of p[0..len) is a blank or a tab; len is at most 64
+// and every position past it counts as blank. Sixteen bytes at a time where
+// the machine can; the last few of a line of at least 16 bytes are read as
+// the line's last 16, so nothing is read outside it.
+std::uint64_t BlankBits(const char* p, std::size_t len, const char* line) {
+  std::uint64_t bits = 0;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  auto blanks = [](const char* at) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\t')));
+    return static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(hit)));
+  };
+  for (; i + 16 <= len; i += 16) bits |= blanks(p + i) << i;
+  if (i < len && p + len - line >= 16) {
+    bits |= (blanks(p + len - 16) >> (16 - (len - i))) << i;
+    i = len;
   }
+#endif
+  for (; i < len; ++i) bits |= static_cast<std::uint64_t>(IsBlank(p[i])) << i;
+  if (len < 64) bits |= ~std::uint64_t{0} << len;
+  return bits;
 }
 
-// The words as the groups are matched: the "=" that ends a report is not
-// part of the last group, and a corrected report (METAR COR EGLL) names its
-// station one word later.
-class CReportWords {
+// The "=" that ends a report is not part of its last group: both sources
+// of words cut it from the last.
+void CutReportEnd(std::string_view& last) {
+  if (!last.empty() && last.back() == '=') last.remove_suffix(1);
+}
+
+// The words of a line, one at a time and only as far as they are asked for:
+// runs of blanks or tabs separate them. The line is looked at 64 bytes at a
+// time; a word begins or ends wherever a byte's blankness differs from the
+// one before.
+class CLineWords {
  public:
-  explicit CReportWords(std::span<const std::string_view> words) : m_words(words) {
-    if (!words.empty()) {
-      m_last = words.back();
-      if (!m_last.empty() && m_last.back() == '=') m_last.remove_suffix(1);
-    }
-    if (words.size() > 2 && words[1] == "COR") m_station = 2;
+  // As report words, the last word loses the "=" that ends the report.
+  CLineWords(std::string_view line, bool reportWords) : m_line(line) {
+    std::size_t end = line.size();
+    while (end > 0 && IsBlank(line[end - 1])) --end;
+    m_lastEnd = reportWords ? end : std::string_view::npos;
+    Load(false);
   }
 
-  std::size_t size() const { return m_words.size(); }
-  std::string_view operator[](std::size_t i) const { return i + 1 == m_words.size() ? m_last : m_words[i]; }
-  std::size_t StationIndex() const { return m_station; }
-  // Groups after the station.
-  std::size_t FirstGroup() const { return m_station + 1; }
+  bool Next(std::string_view& word) {
+    // Between words here: the next edge is a start, the one after it its end.
+    while (m_edges == 0) {
+      if (!Advance(false)) return false;
+    }
+    const std::size_t start = m_base + static_cast<std::size_t>(std::countr_zero(m_edges));
+    m_edges &= m_edges - 1;
+    while (m_edges == 0) {
+      if (!Advance(true)) {
+        // A word that runs to the end of a line of whole blocks.
+        word = m_line.substr(start);
+        if (m_lastEnd != std::string_view::npos) CutReportEnd(word);
+        return true;
+      }
+    }
+    const std::size_t end = m_base + static_cast<std::size_t>(std::countr_zero(m_edges));
+    m_edges &= m_edges - 1;
+    word = std::string_view(m_line.data() + start, end - start);
+    if (end == m_lastEnd) CutReportEnd(word);
+    return true;
+  }
+
+ private:
+  // The next block, whose first byte continues a word or not; false after
+  // the last.
+  bool Advance(bool inWord) {
+    if (m_base + 64 >= m_line.size()) return false;
+    m_base += 64;
+    Load(inWord);
+    return true;
+  }
+  void Load(bool inWord) {
+    const std::size_t len = std::min<std::size_t>(64, m_line.size() - m_base);
+    const std::uint64_t wordBits = ~BlankBits(m_line.data() + m_base, len, m_line.data());
+    m_edges = len == 0 ? 0 : wordBits ^ ((wordBits << 1) | (inWord ? 1u : 0u));
+  }
+
+  std::string_view m_line;
+  std::size_t m_lastEnd = 0;  // where the last word ends; npos for plain words
+  std::size_t m_base = 0;
+  std::uint64_t m_edges = 0;  // the edges of this block not yet taken
+};
+
+// The words of a list, one at a time.
+class CListWords {
+ public:
+  explicit CListWords(std::span<const std::string_view> words) : m_words(words) {}
+  bool Next(std::string_view& word) {
+    if (m_next == m_words.size()) return false;
+    word = m_words[m_next++];
+    if (m_next == m_words.size()) CutReportEnd(word);
+    return true;
+  }
 
  private:
   std::span<const std::string_view> m_words;
-  std::string_view m_last;
-  std::size_t m_station = 1;
+  std::size_t m_next = 0;
 };
+
+// Position of the first "CB" of a line, or npos.
+std::size_t FindCB(std::string_view line) {
+  const char* const p = line.data();
+  const std::size_t n = line.size();
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // A C at i with a B at i + 1: two loads a byte apart, the last pair of
+  // them overlapping the one before so that no byte is left to the loop.
+  auto pairs = [p](std::size_t at) {
+    const __m128i c = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)), _mm_set1_epi8('C'));
+    const __m128i b = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + 1)), _mm_set1_epi8('B'));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(c, b)));
+  };
+  for (; i + 17 <= n; i += 16) {
+    const unsigned hit = pairs(i);
+    if (hit != 0) return i + static_cast<std::size_t>(std::countr_zero(hit));
+  }
+  if (i < n && n >= 17) {
+    const unsigned hit = pairs(n - 17);
+    return hit != 0 ? n - 17 + static_cast<std::size_t>(std::countr_zero(hit)) : std::string_view::npos;
+  }
+#endif
+  for (; i + 1 < n; ++i) {
+    if (p[i] == 'C' && p[i + 1] == 'B') return i;
+  }
+  return std::string_view::npos;
+}
+
+// ---------------------------------------------------------------------------
+// The shapes of the groups
+
+// The first three characters of a word as one number, to compare it with
+// the coverage codes at once.
+std::uint32_t Head3(std::string_view w) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(w[0])) |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(w[1])) << 8 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(w[2])) << 16;
+}
 
 // Coverage index of a sky group and its altitude in feet; -1 when the word
 // is not one. A vertical visibility (VV002, sky obscured) is an overcast at
 // that height.
 int MatchSkyGroup(std::string_view w, std::int32_t& alt) {
+  if (w.size() < 3) return -1;
   if (w.size() == 5 && w[0] == 'V' && w[1] == 'V' && AllDigits(w.substr(2), 3, 3)) {
-    alt = ReadNumber(w.substr(2)) * 100;
+    alt = DigitsValue(w.substr(2)) * 100;
     return kCoverOVC;
   }
-  // The codes once, as views: this runs for every word of every line.
-  static const std::array<std::string_view, kCoverCount> codes = [] {
-    std::array<std::string_view, kCoverCount> c;
-    for (int i = 0; i < kCoverCount; ++i) c[i] = CloudCoverCode(i);
+  // The codes once: this runs for most words.
+  static const std::array<std::uint32_t, kCoverCount> codes = [] {
+    std::array<std::uint32_t, kCoverCount> c;
+    for (int i = 0; i < kCoverCount; ++i) c[i] = Head3(CloudCoverCode(i));
     return c;
   }();
-  if (w.size() < 3) return -1;
-  switch (w[0]) {  // most words start with none of the codes' letters
-    case 'B': case 'C': case 'F': case 'O': case 'S':
-      break;
-    default:
-      return -1;
-  }
-  const std::string_view head = w.substr(0, 3);
-  for (int i = 0; i < kCoverCount; ++i) {
-    if (head == codes[i]) {
-      alt = ReadNumber(Mid(w, 3, 3)) * 100;
-      return i;
-    }
-  }
-  return -1;
-}
-
-// Sky condition: the first sky group after the station, and the next one
-// after it unless the first says clear. Neither search looks at the station
-// itself (SKCG, Cartagena, is not a clear sky) nor into the remarks (SCT V
-// BKN there is no layer). False when a layer is too high.
-bool DecodeSky(const CReportWords& words, CSAData& record) {
-  record.m_lCloud1Cover = record.m_lCloud1Alt = record.m_lCloud2Cover = record.m_lCloud2Alt = 0;
-  std::size_t end = words.FirstGroup();
-  while (end < words.size() && words[end] != "RMK") ++end;
-  std::size_t i = words.FirstGroup();
-  std::int32_t alt = 0;
+  // Compared with all six without branching, from the last, so that the
+  // first code that matches is the one taken.
+  const std::uint32_t head = Head3(w);
   int cover = -1;
-  for (; i < end; ++i) {
-    cover = MatchSkyGroup(words[i], alt);
-    if (cover >= 0) break;
-  }
-  if (cover < 0) return true;
-  record.m_lCloud1Cover = cover;
-  if (cover == kCoverCLR || cover == kCoverSKC) return true;
-  record.m_lCloud1Alt = alt;
-  if (alt > kMaxCloudAlt) return false;
-  for (++i; i < end; ++i) {
-    cover = MatchSkyGroup(words[i], alt);
-    if (cover < 0) continue;
-    record.m_lCloud2Cover = cover;
-    if (cover == kCoverCLR || cover == kCoverSKC) return true;
-    record.m_lCloud2Alt = alt;
-    return alt <= kMaxCloudAlt;
-  }
-  return true;
+  for (int i = kCoverCount - 1; i >= 0; --i) cover = head == codes[i] ? i : cover;
+  if (cover >= 0) alt = ReadNumber(Mid(w, 3, 3)) * 100;
+  return cover;
 }
 
 // One side of TT/DD: two digits, an M before them for below zero.
@@ -184,17 +290,17 @@ bool ParseWindGroup(std::string_view w, std::int32_t& dir, std::int32_t& speed, 
   const std::string_view direction = w.substr(0, 3);
   if (direction != "VRB" && !AllDigits(direction, 3, 3)) return false;
   w.remove_prefix(3);
-  const std::size_t g = w.find('G');
+  const std::size_t g = static_cast<std::size_t>(std::find(w.begin(), w.end(), 'G') - w.begin());
   const std::string_view sustained = w.substr(0, g);
   if (!AllDigits(sustained, 2, 3)) return false;
   std::int32_t gusts = 0;
-  if (g != std::string_view::npos) {
+  if (g < w.size()) {
     const std::string_view peak = w.substr(g + 1);
     if (!AllDigits(peak, 2, 3)) return false;
-    gusts = ReadNumber(peak);
+    gusts = DigitsValue(peak);
   }
-  dir = direction == "VRB" ? 0 : ReadNumber(direction);
-  speed = ReadNumber(sustained);
+  dir = direction == "VRB" ? 0 : DigitsValue(direction);
+  speed = DigitsValue(sustained);
   gust = gusts;
   return true;
 }
@@ -210,12 +316,12 @@ bool ContainsSM(std::string_view w) {
   return false;
 }
 
-// The word that holds SM gives the visibility in whole miles.
-std::int32_t VisibilityOf(const CReportWords& words, std::size_t i) {
-  const std::string_view w = words[i];
-  if (w.find('/') != std::string_view::npos) {
+// The word that holds SM gives the visibility in whole miles; before is
+// the word in front of it.
+std::int32_t VisibilityOf(std::string_view w, std::string_view before) {
+  if (std::find(w.begin(), w.end(), '/') != w.end()) {
     // A fraction of a mile, perhaps after its whole miles (1 1/2SM).
-    const std::string_view whole = words[i - 1];
+    const std::string_view whole = before;
     return whole.size() == 1 && IsDigit(whole[0]) ? whole[0] - '0' : 0;
   }
   // P6SM: more than six miles.
@@ -233,54 +339,214 @@ bool IsThunderstormWord(std::string_view w) {
   return true;
 }
 
-bool ReportsThunderstorm(const CReportWords& words) {
-  for (std::size_t i = words.FirstGroup(); i < words.size(); ++i) {
-    const std::string_view w = words[i];
-    if (w == "RMK") break;
-    if (IsThunderstormWord(w)) return true;
+// ---------------------------------------------------------------------------
+// The pass over the words
+
+// What a word can be, told by its first byte.
+enum : unsigned {
+  kMayThunder = 1,
+  kMaySky = 2,
+  kMayTemperature = 4,
+  kMayWind = 8,
+  kMayPressure = 16,
+  kMayRemarks = 32,
+};
+
+constexpr std::array<std::uint8_t, 256> kShapesByFirstByte = [] {
+  std::array<std::uint8_t, 256> t{};
+  for (unsigned char c : std::string_view("+-TV")) t[c] |= kMayThunder;  // +TSRA, -VCTSRA, TS, VCTS
+  for (unsigned char c : std::string_view("BCFOSV")) t[c] |= kMaySky;    // the coverage codes, VV
+  for (unsigned char c : std::string_view("0123456789M")) t[c] |= kMayTemperature;
+  for (unsigned char c : std::string_view("0123456789V")) t[c] |= kMayWind;  // dddff, VRB
+  for (unsigned char c : std::string_view("AQ")) t[c] |= kMayPressure;
+  t['R'] |= kMayRemarks;
+  return t;
+}();
+
+// What a word can be, told by its length (the last entry for any longer).
+constexpr std::array<std::uint8_t, 9> kShapesByLength = {
+    0,
+    0,
+    kMayThunder,                                                // TS
+    kMayThunder | kMaySky | kMayRemarks,                        // -TS, CLR, RMK
+    kMayThunder | kMaySky,                                      // TSRA, SKC0
+    kMayThunder | kMaySky | kMayTemperature | kMayPressure,     // BKN02, 18/12, A2992
+    kMayThunder | kMaySky | kMayTemperature,                    // FEW030, M05/12
+    kMayThunder | kMaySky | kMayTemperature | kMayWind,         // M05/M10, 27015KT
+    kMayThunder | kMaySky | kMayWind,                           // 27015G25KT
+};
+
+// The groups after the station, fed in order: for each item the first word
+// of its shape. The sky layers and the thunderstorm words are looked for
+// only before the remarks (SCT V BKN or TSNO there are no weather); the
+// other items anywhere. Each word is first told by its first byte which
+// shapes it could have, and only those still looked for are tried.
+class CGroupScan {
+ public:
+  // False once nothing later can change the outcome.
+  bool Feed(std::string_view w, std::string_view before) {
+    const std::size_t len = w.size();
+    if (len == 0) return true;
+    if (!visibility && HasSM(w)) visibility = VisibilityOf(w, before);
+    unsigned shapes = kShapesByFirstByte[static_cast<unsigned char>(w[0])] &
+                      kShapesByLength[std::min<std::size_t>(len, kShapesByLength.size() - 1)] & m_open;
+    // The cheapest tests of the two commonest candidates before the call.
+    if ((shapes & kMayTemperature) != 0 && w[2] != '/' && w[3] != '/') shapes &= ~kMayTemperature;
+    if ((shapes & kMayWind) != 0 && (w[len - 2] != 'K' || w[len - 1] != 'T')) shapes &= ~kMayWind;
+    if (shapes != 0) {
+      if ((shapes & kMayRemarks) != 0) MatchRemarks(w);
+      if ((shapes & kMayThunder) != 0) MatchThunder(w);
+      if ((shapes & kMaySky) != 0) MatchSky(w);
+      if ((shapes & kMayTemperature) != 0) MatchTemperature(w);
+      if ((shapes & kMayWind) != 0) MatchWind(w);
+      if ((shapes & kMayPressure) != 0) MatchPressure(w);
+    }
+    return m_open != 0 || !visibility;
   }
-  return false;
+
+  // The end of the bytes that may be read after a word, when the words lie
+  // in one line; with none each word is read to its end only.
+  const char* readableEnd = nullptr;
+
+  bool thunder = false;
+  int lowerCover = -1;
+  std::int32_t lowerAlt = 0;
+  int upperCover = -1;
+  std::int32_t upperAlt = 0;
+  bool temperature = false;
+  std::int32_t t = 0, d = 0;  // degrees Celsius
+  std::optional<std::int32_t> visibility;
+  std::int32_t dir = 0, speed = 0, gust = 0;  // 0 without a wind group
+  std::optional<std::int32_t> inches;         // hundredths of an inch of mercury
+  std::optional<std::int32_t> hectopascals;
+
+ private:
+  bool HasSM(std::string_view w) const {
+#if defined(__SSE2__)
+    // A word of up to 16 bytes with 16 readable from its start: one load.
+    if (w.size() <= 16 && readableEnd != nullptr && readableEnd - w.data() >= 16) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w.data()));
+      const unsigned s = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('S'))));
+      const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('M'))));
+      // An S at 0 to size - 2 with its M after it.
+      return (s & (m >> 1) & ((1u << (w.size() - 1)) - 1)) != 0;
+    }
+#endif
+    return ContainsSM(w);
+  }
+
+  // One small function per shape, all but the tiniest out of line: most
+  // words never get to one, and the pass over them stays small.
+  void MatchRemarks(std::string_view w) {
+    if (w == "RMK") m_open &= ~(kMayThunder | kMaySky | kMayRemarks);
+  }
+  [[gnu::noinline]] void MatchThunder(std::string_view w) {
+    if (!IsThunderstormWord(w)) return;
+    thunder = true;
+    Close(kMayThunder);
+  }
+  [[gnu::noinline]] void MatchSky(std::string_view w) {
+    std::int32_t alt = 0;
+    const int cover = MatchSkyGroup(w, alt);
+    if (cover < 0) return;
+    if (lowerCover < 0) {
+      lowerCover = cover;
+      lowerAlt = alt;
+      if (cover == kCoverCLR || cover == kCoverSKC || alt > kMaxCloudAlt) Close(kMaySky);
+    } else {
+      upperCover = cover;
+      upperAlt = alt;
+      Close(kMaySky);
+    }
+  }
+  [[gnu::noinline]] void MatchTemperature(std::string_view w) {
+    if (ParseTemperatureGroup(w, t, d)) {
+      temperature = true;
+      m_open &= ~kMayTemperature;
+    }
+  }
+  [[gnu::noinline]] void MatchWind(std::string_view w) {
+    if (ParseWindGroup(w, dir, speed, gust)) m_open &= ~kMayWind;
+  }
+  [[gnu::noinline]] void MatchPressure(std::string_view w) {
+    // A Q group counts only without an A group, so none is looked for after one.
+    if (IsPressureGroup(w, 'A')) {
+      inches = DigitsValue(w.substr(1));
+      m_open &= ~kMayPressure;
+    } else if (!hectopascals && IsPressureGroup(w, 'Q')) {
+      hectopascals = DigitsValue(w.substr(1));
+    }
+  }
+  // Past the sky and the thunderstorms the remarks no longer matter.
+  void Close(unsigned shape) {
+    m_open &= ~shape;
+    if ((m_open & (kMayThunder | kMaySky)) == 0) m_open &= ~kMayRemarks;
+  }
+
+  unsigned m_open = kMayThunder | kMaySky | kMayTemperature | kMayWind | kMayPressure | kMayRemarks;
+};
+
+// The station word, with the groups after it fed to the scan until it has
+// seen enough; none when there are fewer than two words.
+template <class Source>
+std::optional<std::string_view> ScanReport(Source& source, CGroupScan& scan) {
+  Source& words = source;
+  std::string_view first, station, w;
+  if (!words.Next(first) || !words.Next(station)) return std::nullopt;
+  if (!words.Next(w)) return station;
+  // A corrected report (METAR COR EGLL) names its station one word later.
+  if (station == "COR") {
+    station = w;
+    if (!words.Next(w)) return station;
+  }
+  std::string_view before = station;
+  while (scan.Feed(w, before)) {
+    before = w;
+    if (!words.Next(w)) break;
+  }
+  return station;
 }
 
-bool DecodeReportWords(const CReportWords& words, CSAData& record) {
-  if (words.size() < 2) return false;
+// Fills the record in the order the items are decided, so a rejected line
+// leaves the fields of the steps before its rejection set.
+bool FillRecord(std::optional<std::string_view> station, const CGroupScan& scan, CSAData& record) {
+  if (!station) return false;
+  record.m_strStation.assign(*station);
+  if (*station == "%" || station->size() != 4) return false;
 
-  const std::string_view station = words[words.StationIndex()];
-  record.m_strStation.assign(station);
-  if (station == "%" || station.size() != 4) return false;
-
-  if (!DecodeSky(words, record)) return false;
-
-  // Each item takes the first word after the station that has its shape;
-  // one pass finds them all.
-  constexpr std::size_t none = static_cast<std::size_t>(-1);
-  std::size_t temperature = none, visibility = none, wind = none, inches = none, hectopascals = none;
-  std::int32_t t = 0, d = 0, dir = 0, speed = 0, gust = 0;
-  for (std::size_t i = words.FirstGroup(); i < words.size(); ++i) {
-    const std::string_view w = words[i];
-    if (w.empty()) continue;
-    if (temperature == none && ParseTemperatureGroup(w, t, d)) temperature = i;
-    if (visibility == none && ContainsSM(w)) visibility = i;
-    if (wind == none && ParseWindGroup(w, dir, speed, gust)) wind = i;
-    if (inches == none && IsPressureGroup(w, 'A')) inches = i;
-    if (hectopascals == none && IsPressureGroup(w, 'Q')) hectopascals = i;
+  // Sky condition: the first sky group, and the next one unless the first
+  // says clear. A layer too high rejects the line.
+  record.m_lCloud1Cover = record.m_lCloud1Alt = record.m_lCloud2Cover = record.m_lCloud2Alt = 0;
+  if (scan.lowerCover >= 0) {
+    record.m_lCloud1Cover = scan.lowerCover;
+    if (scan.lowerCover != kCoverCLR && scan.lowerCover != kCoverSKC) {
+      record.m_lCloud1Alt = scan.lowerAlt;
+      if (scan.lowerAlt > kMaxCloudAlt) return false;
+      if (scan.upperCover >= 0) {
+        record.m_lCloud2Cover = scan.upperCover;
+        if (scan.upperCover != kCoverCLR && scan.upperCover != kCoverSKC) {
+          record.m_lCloud2Alt = scan.upperAlt;
+          if (scan.upperAlt > kMaxCloudAlt) return false;
+        }
+      }
+    }
   }
 
-  if (temperature == none) return false;
-  record.m_lTemperature = CelsiusToFahrenheit(t);
-  record.m_lDewpoint = CelsiusToFahrenheit(d);
+  if (!scan.temperature) return false;
+  record.m_lTemperature = CelsiusToFahrenheit(scan.t);
+  record.m_lDewpoint = CelsiusToFahrenheit(scan.d);
 
-  record.m_lVisibility = visibility == none ? kNoVisibilityGroup : VisibilityOf(words, visibility);
+  record.m_lVisibility = scan.visibility.value_or(kNoVisibilityGroup);
 
-  record.m_lWindDir = dir;
-  record.m_lWindSpeed = speed;
-  record.m_lWindGust = gust;
+  record.m_lWindDir = scan.dir;
+  record.m_lWindSpeed = scan.speed;
+  record.m_lWindGust = scan.gust;
 
-  if (inches != none) {
-    record.m_dAltimeter = static_cast<double>(ReadNumber(words[inches].substr(1))) * 0.01;
-  } else if (hectopascals != none) {
+  if (scan.inches) {
+    record.m_dAltimeter = static_cast<double>(*scan.inches) * 0.01;
+  } else if (scan.hectopascals) {
     // Hectopascals to inches of mercury, kept to hundredths like an A group.
-    record.m_dAltimeter = std::round(ReadNumber(words[hectopascals].substr(1)) * 2.953) * 0.01;
+    record.m_dAltimeter = std::round(*scan.hectopascals * 2.953) * 0.01;
   } else {
     record.m_dAltimeter = kStandardAltimeter;
   }
@@ -290,13 +556,18 @@ bool DecodeReportWords(const CReportWords& words, CSAData& record) {
 }  // namespace
 
 std::vector<std::string> SplitWords(std::string_view line) {
-  std::vector<std::string_view> views;
-  SplitInto(StripLineEnd(line), views);
-  return std::vector<std::string>(views.begin(), views.end());
+  CLineWords source(StripLineEnd(line), false);
+  std::vector<std::string> words;
+  std::string_view w;
+  while (source.Next(w)) words.emplace_back(w);
+  return words;
 }
 
 bool DecodeWords(std::span<const std::string_view> words, CSAData& record) {
-  return DecodeReportWords(CReportWords(words), record);
+  CListWords source(words);
+  CGroupScan scan;
+  const std::optional<std::string_view> station = ScanReport(source, scan);
+  return FillRecord(station, scan, record);
 }
 
 bool DecodeWords(const std::vector<std::string>& words, CSAData& record) {
@@ -308,18 +579,21 @@ bool DecodeReportLine(std::string_view line, CSAData& record) {
   const std::string_view text = StripLineEnd(line);
   record.m_strReport.assign(text.substr(0, kMaxReportText));
 
-  // The words point into the caller's line; the list is kept between calls
-  // so that a long import does not allocate one per line.
-  thread_local std::vector<std::string_view> split;
-  SplitInto(text, split);
-  const CReportWords words(split);
+  CLineWords source(text, true);
+  CGroupScan scan;
+  scan.readableEnd = text.data() + text.size();
+  const std::optional<std::string_view> station = ScanReport(source, scan);
 
   // "CB" within the first twelve characters is the report type or the
-  // station, never a cumulonimbus.
-  const std::size_t cb = line.find("CB");
-  record.m_lThunder = (cb != std::string_view::npos && cb >= 12) || ReportsThunderstorm(words) ? 1 : 0;
+  // station, never a cumulonimbus. The line end holds none.
+  bool thunder = scan.thunder;
+  if (!thunder) {
+    const std::size_t cb = FindCB(text);
+    thunder = cb != std::string_view::npos && cb >= 12;
+  }
+  record.m_lThunder = thunder ? 1 : 0;
 
-  return DecodeReportWords(words, record);
+  return FillRecord(station, scan, record);
 }
 
 }  // namespace nimbulon

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "core/framework/file_io.h"
 #include "core/framework/platform.h"
+#include "core/framework/text_line_reader.h"
 #include "core/resources/string_ids.h"
 #include "core/resources/string_table.h"
 #include "core/stations/station_data.h"
@@ -101,7 +101,7 @@ CStationDoc::ImportRead CStationDoc::ReadImportFile(const std::string& path, Imp
   while (reader.ReadLine(line)) {
     progress.Update(reader.Position());
     auto record = std::make_unique<CStationData>();
-    if (!record->ReadWinPlannerLine(line)) {
+    if (reader.LineTooLong() || !record->ReadWinPlannerLine(line)) {
       ++counts.unknownFormat;
       continue;
     }

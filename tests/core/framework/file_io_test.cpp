@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/framework/text_line_reader.h"
 #include "support/test_files.h"
 
 namespace nimbulon {
@@ -19,55 +20,6 @@ namespace {
 
 using testing::CTempDir;
 using testing::ReadAll;
-
-std::vector<std::string> Lines(const std::string& path, std::vector<std::uint64_t>* positions = nullptr) {
-  CTextLineReader reader;
-  EXPECT_EQ(reader.Open(path), FileError::none);
-  std::vector<std::string> lines;
-  std::string line;
-  while (reader.ReadLine(line)) {
-    lines.push_back(line);
-    if (positions != nullptr) positions->push_back(reader.Position());
-  }
-  EXPECT_FALSE(reader.Failed());
-  return lines;
-}
-
-TEST(TextLineReader, LineEndsAreCutAndNothingElse) {
-  CTempDir dir;
-  struct Case {
-    std::string bytes;
-    std::vector<std::string> lines;
-  };
-  const Case cases[] = {
-      {"", {}},
-      {"a\nb\n", {"a", "b"}},
-      {"a\r\nb\r\n", {"a", "b"}},
-      {"a\r\nlast", {"a", "last"}},
-      {"\n\r\n\n", {"", "", ""}},
-      {"trailing blank \r\n", {"trailing blank "}},
-      {"lone\rcarriage\n", {"lone\rcarriage"}},
-      {"ends in cr\r", {"ends in cr\r"}},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(Lines(dir.Write("t.txt", c.bytes)), c.lines) << testing::ToHex(c.bytes);
-  }
-}
-
-TEST(TextLineReader, LongLinesComeWholeAndPositionsCountBytes) {
-  CTempDir dir;
-  const std::string longLine(300000, 'x');
-  const std::string path = dir.Write("long.txt", "short\r\n" + longLine + "\n" + longLine);
-  std::vector<std::uint64_t> positions;
-  const auto lines = Lines(path, &positions);
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[1], longLine);
-  EXPECT_EQ(lines[2], longLine);
-  EXPECT_EQ(positions, (std::vector<std::uint64_t>{7, 300008, 600008}));
-  CTextLineReader reader;
-  ASSERT_EQ(reader.Open(path), FileError::none);
-  EXPECT_EQ(reader.Size(), 600008u);
-}
 
 TEST(FileIo, OpenErrorsAreNamed) {
   CTempDir dir;

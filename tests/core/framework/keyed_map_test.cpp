@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <list>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,56 @@ TEST(KeyedMap, FollowsTheChainModelThroughRandomChanges) {
   for (const auto& chain : model) expected.insert(expected.end(), chain.begin(), chain.end());
   EXPECT_EQ(Keys(map), expected);
   EXPECT_EQ(map.GetCount(), expected.size());
+}
+
+// The index through growth and heavy removal: every key of a plain set
+// model is found, no other is, and the order still follows the chains.
+TEST(KeyedMap, FindsExactlyItsKeysThroughGrowthAndRemoval) {
+  std::list<std::string> model[kMapBuckets];
+  std::set<std::string> keys;
+  CKeyedMap<Rec> map;
+  std::mt19937 rng(11);
+  for (int step = 0; step < 60000; ++step) {
+    // Keys of the shape of station identifiers, many sharing a bucket.
+    const std::string key = "K" + std::to_string(rng() % 5000);
+    auto& chain = model[BucketOf(key)];
+    if (step > 30000 && rng() % 2 == 0) {
+      EXPECT_EQ(map.RemoveKey(key), keys.erase(key) == 1);
+      chain.remove(key);
+    } else if (keys.insert(key).second) {
+      chain.push_front(key);
+      map.SetAt(key, std::make_unique<Rec>(step));
+    }
+    if (step % 5000 == 0) {
+      for (int k = 0; k < 5000; ++k) {
+        const std::string probe = "K" + std::to_string(k);
+        EXPECT_EQ(map.Contains(probe), keys.count(probe) == 1) << probe;
+      }
+    }
+  }
+  std::vector<std::string> expected;
+  for (const auto& chain : model) expected.insert(expected.end(), chain.begin(), chain.end());
+  EXPECT_EQ(Keys(map), expected);
+  EXPECT_EQ(map.GetCount(), keys.size());
+  map.RemoveAll();
+  EXPECT_EQ(map.Lookup("K1"), nullptr);
+  map.SetAt("K1", std::make_unique<Rec>(1));
+  EXPECT_EQ(Keys(map), std::vector<std::string>{"K1"});
+}
+
+TEST(KeyedMap, KeysAndRecordsStayPutWhileTheMapGrows) {
+  CKeyedMap<Rec> map;
+  map.SetAt("KSEA", std::make_unique<Rec>(1));
+  const std::string& key = (*map.begin()).key;
+  const Rec* record = map.Lookup("KSEA");
+  for (int i = 0; i < 20000; ++i) map.SetAt("S" + std::to_string(i), std::make_unique<Rec>(i));
+  EXPECT_EQ(key, "KSEA");
+  EXPECT_EQ(map.Lookup("KSEA"), record);
+  // A record stored under no key at all is still a key that is there.
+  map.SetAt("KNUL", nullptr);
+  EXPECT_TRUE(map.Contains("KNUL"));
+  EXPECT_TRUE(map.RemoveKey("KNUL"));
+  EXPECT_FALSE(map.Contains("KNUL"));
 }
 
 }  // namespace

@@ -3,10 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
+#include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
-#include "core/framework/file_io.h"
+#include "awx_lines.h"
+#include "core/framework/archive.h"
+#include "core/framework/text_line_reader.h"
 #include "core/import/report_decoder.h"
+#include "core/import/report_import.h"
 #include "core/stations/station_doc.h"
 #include "core/weather/nimbx_doc.h"
 #include "support/fake_platform.h"
@@ -103,6 +110,150 @@ TEST_F(AwxImport, ReadErrorEndsTheImportCleanly) {
   if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc";
   ExpectCounts(Import("/proc/self/mem", false), 0, 0, 0);
   EXPECT_EQ(platform.progress, std::vector<int>{0});
+}
+
+// Large files are decoded on several threads; the outcome must be the one
+// of a single pass, to the byte.
+
+// A platform that also notes which thread showed each progress value.
+class CThreadNotingPlatform : public CFakePlatform {
+ public:
+  void SetProgress(int percent) override {
+    threads.push_back(std::this_thread::get_id());
+    CFakePlatform::SetProgress(percent);
+  }
+  std::vector<std::thread::id> threads;
+};
+
+// Report lines of 300 stations, each many times, with headings, blank
+// lines, a line far too long to read, lines end in CR LF or LF, the last
+// without a line end.
+std::string MixedAwxText() {
+  bench::CReportLineGenerator generator(77);
+  std::mt19937 pick(5);
+  std::string text;
+  for (int i = 0; i < 6000; ++i) {
+    if (i == 2500) text += "METAR KTOO 121756Z " + std::string(2 << 20, 'X') + " 18/12 A2992\r\n";
+    if (i % 997 == 0) text += "\r\n";
+    text += generator.Line(bench::StationName(static_cast<int>(pick() % 300)));
+    if (i + 1 < 6000) text += i % 3 == 0 ? "\n" : "\r\n";
+  }
+  return text;
+}
+
+struct ImportRun {
+  ImportCounts counts;
+  bool complete = false;
+  std::vector<int> progress;
+};
+
+ImportRun RunImport(const std::string& path, const ImportOptions& options, CKeyedMap<CSAData>& reports) {
+  CTextLineReader reader;
+  EXPECT_EQ(reader.Open(path), FileError::none);
+  CThreadNotingPlatform platform;
+  ImportRun run;
+  run.complete = ImportReportLines(reader, &DecodeReportLine, reports, run.counts, platform, options);
+  run.progress = platform.progress;
+  for (std::thread::id id : platform.threads) EXPECT_EQ(id, std::this_thread::get_id());
+  return run;
+}
+
+// The table as a file holds it: every key and field, in the table's order.
+std::string TableBytes(const CKeyedMap<CSAData>& table) {
+  CArchive ar;
+  for (auto item : table) {
+    ar.WriteString(item.key);
+    item.value->Serialize(ar);
+  }
+  return ar.TakeBytes();
+}
+
+TEST_F(AwxImport, ThreadsChangeNothingButTheTime) {
+  const std::string path = dir.Write("mixed.awx", MixedAwxText());
+  // Stations already in the table, some of which the file reports again.
+  auto seed = [](CKeyedMap<CSAData>& table) {
+    for (int i = 250; i < 350; ++i) {
+      const std::string key = bench::StationName(i);
+      auto r = std::make_unique<CSAData>();
+      r->m_strStation = key;
+      r->m_strReport = "Manual Input";
+      table.SetAt(key, std::move(r));
+    }
+  };
+  CKeyedMap<CSAData> alone;
+  seed(alone);
+  const ImportRun one = RunImport(path, ImportOptions{-1, 0}, alone);
+  EXPECT_TRUE(one.complete);
+  EXPECT_EQ(one.counts.newLocations, 250);
+  EXPECT_EQ(one.counts.newLocations + one.counts.duplicateLocations + one.counts.unknownFormat, 6000 + 7 + 1);
+  EXPECT_GT(one.counts.unknownFormat, 100);  // headings, the blank lines and the line too long
+  ASSERT_GE(one.progress.size(), 3u);
+
+  // Batches far smaller than the file and more threads than batches in
+  // hand, and the automatic choice.
+  const ImportOptions parallel[] = {{3, 7}, {8, 1}, {2, 0}, {0, 0}};
+  for (const ImportOptions& options : parallel) {
+    SCOPED_TRACE(::testing::Message() << options.threads << " threads, batches of " << options.batchLines);
+    CKeyedMap<CSAData> table;
+    seed(table);
+    const ImportRun many = RunImport(path, options, table);
+    EXPECT_TRUE(many.complete);
+    EXPECT_EQ(many.counts.newLocations, one.counts.newLocations);
+    EXPECT_EQ(many.counts.duplicateLocations, one.counts.duplicateLocations);
+    EXPECT_EQ(many.counts.unknownFormat, one.counts.unknownFormat);
+    EXPECT_EQ(many.progress, one.progress);
+    EXPECT_EQ(TableBytes(table), TableBytes(alone));
+  }
+}
+
+TEST_F(AwxImport, ALineTooLongToReadIsOneUnknownLine) {
+  const std::string path = dir.Write("long.awx", std::string(kKsfo1) + "\r\nMETAR KTOO 121756Z " +
+                                                     std::string(2 << 20, 'X') + " 18/12 A2992\r\n" + kKsfo2 +
+                                                     "\r\nMETAR KOAK 121756Z 15/10 A3003\r\n");
+  for (const ImportOptions& options : {ImportOptions{-1, 0}, ImportOptions{3, 1}}) {
+    CKeyedMap<CSAData> table;
+    const ImportRun run = RunImport(path, options, table);
+    EXPECT_TRUE(run.complete);
+    ExpectCounts(run.counts, 2, 1, 1);
+    EXPECT_EQ(table.Lookup("KTOO"), nullptr);
+    EXPECT_EQ(table.Lookup("KSFO")->m_strReport, kKsfo2);
+    EXPECT_DOUBLE_EQ(table.Lookup("KOAK")->m_dAltimeter, 30.03);
+  }
+}
+
+// A decoder of another source that fails on one line.
+bool DecodeOrThrow(std::string_view line, CSAData& record) {
+  if (line.find("THROW") != std::string_view::npos) throw std::runtime_error("cannot decode");
+  return DecodeReportLine(line, record);
+}
+
+TEST_F(AwxImport, ADecoderThatThrowsStopsTheImportAtItsLine) {
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "METAR " + bench::StationName(i) + " 121756Z 18/12 A2992\n";
+  text += "THROW\n";
+  for (int i = 40; i < 80; ++i) text += "METAR " + bench::StationName(i) + " 121756Z 18/12 A2992\n";
+  const std::string path = dir.Write("throw.awx", text);
+  for (const ImportOptions& options : {ImportOptions{-1, 6}, ImportOptions{4, 3}}) {
+    CTextLineReader reader;
+    ASSERT_EQ(reader.Open(path), FileError::none);
+    CKeyedMap<CSAData> table;
+    ImportCounts counts;
+    EXPECT_THROW(ImportReportLines(reader, &DecodeOrThrow, table, counts, platform, options), std::runtime_error);
+    // Every line before it is stored, none after it.
+    ExpectCounts(counts, 40, 0, 0);
+    EXPECT_EQ(table.GetCount(), 40u);
+    EXPECT_NE(table.Lookup(bench::StationName(39)), nullptr);
+    EXPECT_EQ(table.Lookup(bench::StationName(40)), nullptr);
+  }
+}
+
+TEST_F(AwxImport, ThreadsStopAtAReadError) {
+  if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc";
+  CKeyedMap<CSAData> table;
+  const ImportRun run = RunImport("/proc/self/mem", ImportOptions{4, 2}, table);
+  EXPECT_FALSE(run.complete);
+  ExpectCounts(run.counts, 0, 0, 0);
+  EXPECT_EQ(run.progress, std::vector<int>{0});
 }
 
 // The weather set's import command.
@@ -217,6 +368,25 @@ TEST_F(AwxImportCommand, ReadErrorIsReportedAndTheImportStillFinishes) {
   EXPECT_EQ(platform.progress.back(), 0);
   EXPECT_TRUE(doc.IsModified());
   EXPECT_EQ(view.hints, (std::vector<int>{HINT_RELIST, HINT_REFRESH}));
+}
+
+TEST_F(AwxImportCommand, ASavedSetIsTheSameWhateverTheThreads) {
+  // Large enough for the import to take threads by itself.
+  std::string text;
+  while (text.size() < (3u << 20)) text += MixedAwxText() + "\n";
+  const std::string path = dir.Write("large.awx", text);
+  ImportCounts counts;
+  ASSERT_TRUE(doc.ImportAwxPath(path, counts));
+  ASSERT_TRUE(doc.OnSaveDocument(dir.File("threads.wx")));
+
+  CNimbxDoc alone{platform, stations};
+  CTextLineReader reader;
+  ASSERT_EQ(reader.Open(path), FileError::none);
+  ImportCounts aloneCounts;
+  ASSERT_TRUE(ImportReportLines(reader, &DecodeReportLine, *alone.m_pReports, aloneCounts, platform, {-1, 0}));
+  ASSERT_TRUE(alone.OnSaveDocument(dir.File("alone.wx")));
+  ExpectCounts(counts, aloneCounts.newLocations, aloneCounts.duplicateLocations, aloneCounts.unknownFormat);
+  EXPECT_EQ(testing::ReadAll(dir.File("threads.wx")), testing::ReadAll(dir.File("alone.wx")));
 }
 
 TEST_F(AwxImportCommand, ImportPathWithoutDialogs) {

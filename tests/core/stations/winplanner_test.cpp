@@ -219,6 +219,22 @@ TEST_F(WinPlannerImportTest, FileImportUsesNoDialogs) {
   EXPECT_EQ(platform.waitCursorBegins, 0);
 }
 
+TEST_F(WinPlannerImportTest, ALineTooLongToReadIsOneUnknownLine) {
+  // A name of 2 MB: the line is not held, and the station after it still comes.
+  CTempDir dir;
+  const std::string path =
+      dir.Write("long.txt", "KSEA,5,US," + std::string(2 << 20, 'N') + ",N0472697,W1221850,US-WA,429,Seattle\r\n"
+                            "KPDX,5,US,PORTLAND INTL,N0453519,W1223552,US-OR,31,Portland\r\n");
+  ImportCounts counts;
+  ASSERT_TRUE(doc.ImportWinPlannerFile(path, counts));
+  EXPECT_EQ(counts.newLocations, 1);
+  EXPECT_EQ(counts.duplicateLocations, 0);
+  EXPECT_EQ(counts.unknownFormat, 1);
+  EXPECT_EQ(doc.GetStations().Lookup("KSEA"), nullptr);
+  ASSERT_NE(doc.GetStations().Lookup("KPDX"), nullptr);
+  EXPECT_EQ(doc.GetStations().Lookup("KPDX")->m_lAltitude, 31);
+}
+
 TEST_F(WinPlannerImportTest, SampleAirportsImportFully) {
   ImportCounts counts;
   ASSERT_TRUE(doc.ImportWinPlannerFile(std::string(NIMBULON_SAMPLES) + "/airports.txt", counts));

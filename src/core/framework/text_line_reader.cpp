@@ -1,0 +1,188 @@
+#include "core/framework/text_line_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+namespace nimbulon {
+namespace {
+
+// What one read asks for, and so the buffer's size for lines of usual length.
+constexpr std::size_t kChunk = std::size_t{1} << 18;
+// Room for the longest line with its CR LF and a chunk more to read into:
+// the most the buffer ever holds.
+constexpr std::size_t kMaxBuffer = CTextLineReader::kMaxLineLength + 2 + kChunk;
+
+FileError OpenError(int err) {
+  const std::error_condition e = std::generic_category().default_error_condition(err);
+  if (e == std::errc::no_such_file_or_directory || e == std::errc::not_a_directory ||
+      e == std::errc::filename_too_long) {
+    return FileError::notFound;
+  }
+  if (e == std::errc::permission_denied || e == std::errc::operation_not_permitted ||
+      e == std::errc::is_a_directory) {
+    return FileError::accessDenied;
+  }
+  return e == std::errc::io_error ? FileError::ioError : FileError::other;
+}
+
+}  // namespace
+
+CTextLineReader::~CTextLineReader() { Close(); }
+
+void CTextLineReader::Reset() {
+  std::vector<char>(kChunk).swap(m_buffer);
+  m_begin = m_end = 0;
+  m_eof = m_failed = m_tooLong = false;
+  m_size = m_consumed = 0;
+}
+
+FileError CTextLineReader::Open(const std::string& path) {
+  Close();
+  // Without waiting: a FIFO with no writer would otherwise hold the open
+  // until one comes. What was opened is looked at before a byte is read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return OpenError(errno);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return OpenError(err);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return FileError::accessDenied;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  Reset();
+  m_fd = fd;
+  m_size = static_cast<std::uint64_t>(st.st_size);
+  return FileError::none;
+}
+
+void CTextLineReader::OpenStream(std::FILE* stream) {
+  Close();
+  Reset();
+  m_stream = stream;
+}
+
+void CTextLineReader::Close() {
+  if (m_fd >= 0) ::close(m_fd);
+  m_fd = -1;
+  m_stream = nullptr;
+}
+
+std::size_t CTextLineReader::ReadSome(char* into, std::size_t room) {
+  if (m_stream != nullptr) {
+    const std::size_t n = std::fread(into, 1, room, m_stream);
+    if (n == 0 && std::ferror(m_stream)) m_failed = true;
+    return n;
+  }
+  for (;;) {
+    const ssize_t n = ::read(m_fd, into, room);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) {
+      m_failed = true;
+      return 0;
+    }
+  }
+}
+
+bool CTextLineReader::Fill() {
+  if (m_eof || !IsOpen()) return false;
+  if (m_begin > 0) {
+    std::memmove(m_buffer.data(), m_buffer.data() + m_begin, m_end - m_begin);
+    m_end -= m_begin;
+    m_begin = 0;
+  }
+  // The line read so far is at most kMaxLineLength + 1 bytes here (ReadLine
+  // sees to that), so the buffer never grows past kMaxBuffer.
+  if (m_end == m_buffer.size()) m_buffer.resize(std::min(m_buffer.size() * 2, kMaxBuffer));
+  const std::size_t n = ReadSome(m_buffer.data() + m_end, m_buffer.size() - m_end);
+  m_end += n;
+  if (n == 0) {
+    m_eof = true;
+    return false;
+  }
+  return true;
+}
+
+void CTextLineReader::SkipRestOfLine() {
+  m_begin = m_end = 0;
+  for (;;) {
+    const std::size_t n = ReadSome(m_buffer.data(), m_buffer.size());
+    if (n == 0) {
+      m_eof = true;
+      return;
+    }
+    const void* nl = std::memchr(m_buffer.data(), '\n', n);
+    if (nl != nullptr) {
+      const std::size_t through = static_cast<std::size_t>(static_cast<const char*>(nl) - m_buffer.data()) + 1;
+      m_consumed += through;
+      m_begin = through;
+      m_end = n;
+      return;
+    }
+    m_consumed += n;
+  }
+}
+
+bool CTextLineReader::Deliver(std::size_t length, std::size_t consumed, std::string_view& line) {
+  const char* base = m_buffer.data() + m_begin;
+  std::size_t keep = length;
+  if (consumed > length && keep > 0 && base[keep - 1] == '\r') --keep;
+  m_consumed += consumed;
+  m_begin += consumed;
+  if (keep > kMaxLineLength) {
+    m_tooLong = true;
+    line = std::string_view();
+  } else {
+    line = std::string_view(base, keep);
+  }
+  return true;
+}
+
+bool CTextLineReader::ReadLine(std::string_view& line) {
+  line = std::string_view();
+  m_tooLong = false;
+  if (!IsOpen()) return false;
+  // Bytes after m_begin already known to hold no line feed.
+  std::size_t scanned = 0;
+  for (;;) {
+    const char* base = m_buffer.data() + m_begin;
+    const std::size_t avail = m_end - m_begin;
+    const void* nl = std::memchr(base + scanned, '\n', avail - scanned);
+    if (nl != nullptr) {
+      const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(nl) - base);
+      return Deliver(length, length + 1, line);
+    }
+    scanned = avail;
+    if (avail > kMaxLineLength + 1) {
+      // Too long even if its last byte is the CR of a CR LF.
+      m_consumed += avail;
+      SkipRestOfLine();
+      m_tooLong = true;
+      return true;
+    }
+    if (!Fill()) {
+      if (m_end == m_begin) return false;
+      // The last line, without a line feed.
+      return Deliver(m_end - m_begin, m_end - m_begin, line);
+    }
+  }
+}
+
+bool CTextLineReader::ReadLine(std::string& line) {
+  std::string_view view;
+  const bool more = ReadLine(view);
+  line.assign(view);
+  return more;
+}
+
+}  // namespace nimbulon

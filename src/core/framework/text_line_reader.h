@@ -1,0 +1,78 @@
+#pragma once
+// Line-by-line reading of outside text files, within limits.
+//
+// Only regular files are opened by path: a FIFO, a device or a folder is
+// refused at once rather than read forever or waited on. A stream that the
+// caller chose on purpose (standard input, a pipe) is read through
+// OpenStream. No line is held longer than kMaxLineLength: a longer one is
+// delivered as one unreadable line and the rest of it skipped up to its
+// line feed, so a huge file without line feeds costs no more memory than a
+// long line.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/framework/file_io.h"
+
+namespace nimbulon {
+
+// A line feed ends a line, and a carriage return right before it is dropped
+// with it; the last line needs no line feed. Nothing else of the line is
+// touched.
+class CTextLineReader {
+ public:
+  // The longest line delivered, line end not counted.
+  static constexpr std::size_t kMaxLineLength = std::size_t{1} << 20;
+
+  CTextLineReader() = default;
+  ~CTextLineReader();
+  CTextLineReader(const CTextLineReader&) = delete;
+  CTextLineReader& operator=(const CTextLineReader&) = delete;
+
+  // A regular file; anything else is accessDenied.
+  FileError Open(const std::string& path);
+  // An open stream, read as it comes (its size is not known); Close leaves
+  // it open.
+  void OpenStream(std::FILE* stream);
+  void Close();
+  bool IsOpen() const { return m_fd >= 0 || m_stream != nullptr; }
+
+  // The next line, valid until the next read; false at the end. A read
+  // error also ends the reading and shows in Failed(). A line longer than
+  // kMaxLineLength comes as an empty line with LineTooLong() true.
+  bool ReadLine(std::string_view& line);
+  bool ReadLine(std::string& line);
+  bool LineTooLong() const { return m_tooLong; }
+  bool Failed() const { return m_failed; }
+
+  // Size of the file in bytes (0 for a stream), and the bytes consumed so
+  // far (the position right after the last line read).
+  std::uint64_t Size() const { return m_size; }
+  std::uint64_t Position() const { return m_consumed; }
+
+ private:
+  void Reset();
+  // Reads more after what the buffer holds; false at the end or on an error.
+  bool Fill();
+  std::size_t ReadSome(char* into, std::size_t room);
+  // Drops the rest of an overlong line, through its line feed.
+  void SkipRestOfLine();
+  bool Deliver(std::size_t length, std::size_t consumed, std::string_view& line);
+
+  int m_fd = -1;
+  std::FILE* m_stream = nullptr;
+  std::vector<char> m_buffer;
+  std::size_t m_begin = 0;
+  std::size_t m_end = 0;
+  bool m_eof = false;
+  bool m_failed = false;
+  bool m_tooLong = false;
+  std::uint64_t m_size = 0;
+  std::uint64_t m_consumed = 0;
+};
+
+}  // namespace nimbulon

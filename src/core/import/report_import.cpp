@@ -1,0 +1,327 @@
+#include "core/import/report_import.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "core/framework/text_line_reader.h"
+
+namespace nimbulon {
+namespace {
+
+// A file smaller than this is decoded on the calling thread: starting
+// threads would cost more than they save.
+constexpr std::uint64_t kParallelBytes = std::uint64_t{1} << 20;
+// Beyond this many decoding threads the threads that read the file and
+// fill the table set the pace anyway.
+constexpr unsigned kMaxThreads = 8;
+// A batch is this many lines, or fewer when their text reaches kBatchBytes.
+constexpr std::size_t kBatchLines = 1024;
+constexpr std::size_t kBatchBytes = std::size_t{1} << 18;
+// A record whose report text grew past this (a long line) gives the memory
+// back before it is decoded into again, so that the records the batches
+// keep stay small whatever the file holds.
+constexpr std::size_t kKeptReportCapacity = 4096;
+
+// Lines of the file taken together, and what decoding made of them. The
+// records are kept from batch to batch: a report that a later one replaces
+// in the table comes back here and is decoded into again, so that a long
+// import allocates per station rather than per line, and storing a line
+// moves pointers only.
+class CLineBatch {
+ public:
+  explicit CLineBatch(std::size_t maxLines)
+      : m_maxLines(maxLines), m_records(maxLines), m_accepted(maxLines), m_keyEnds(maxLines) {
+    m_lines.reserve(maxLines);
+    m_positions.reserve(maxLines);
+  }
+
+  // The next lines of the reader; false when it had none left.
+  bool Fill(CTextLineReader& reader) {
+    m_text.clear();
+    m_lines.clear();
+    m_positions.clear();
+    std::string_view line;
+    while (m_lines.size() < m_maxLines && m_text.size() < kBatchBytes && reader.ReadLine(line)) {
+      m_text.append(line);
+      m_lines.push_back(Line{m_text.size(), reader.LineTooLong()});
+      m_positions.push_back(reader.Position());
+    }
+    return !m_lines.empty();
+  }
+
+  // Touches the batch's own lines and records only, so batches decode on
+  // any thread. What a decoder throws is kept for Apply, with the lines
+  // decoded before it.
+  void Decode(ReportLineDecoder decode) {
+    m_decoded = 0;
+    m_error = nullptr;
+    m_keys.clear();
+    try {
+      for (; m_decoded < m_lines.size(); ++m_decoded) {
+        const std::size_t i = m_decoded;
+        m_accepted[i] = 0;
+        m_keyEnds[i] = m_keys.size();
+        if (m_lines[i].tooLong) continue;
+        std::unique_ptr<CSAData>& record = m_records[i];
+        if (record == nullptr) {
+          record = std::make_unique<CSAData>();
+        } else {
+          // A report that came back from the table; one of a long line
+          // gives its memory back first.
+          if (record->m_strReport.capacity() > kKeptReportCapacity) std::string().swap(record->m_strReport);
+          *record = CSAData();
+        }
+        m_accepted[i] = decode(Text(i), *record) ? 1 : 0;
+        // The keys side by side, for the thread that stores them to read
+        // in order rather than from each record where it lies.
+        if (m_accepted[i] != 0) {
+          m_keys.append(record->m_strStation);
+          m_keyEnds[i] = m_keys.size();
+        }
+      }
+    } catch (...) {
+      m_error = std::current_exception();
+    }
+  }
+
+  // Stores the decoded lines in file order, as one pass over them would;
+  // a decoder's failure is thrown at the line where it happened.
+  void Apply(CKeyedMap<CSAData>& reports, ImportCounts& counts, CImportProgress& progress) {
+    for (std::size_t i = 0; i < m_decoded; ++i) {
+      progress.Update(m_positions[i]);
+      if (m_accepted[i] == 0) {
+        ++counts.unknownFormat;
+        continue;
+      }
+      std::unique_ptr<CSAData>& record = m_records[i];
+      record = reports.SetAt(Station(i), std::move(record));
+      if (record != nullptr) {
+        ++counts.duplicateLocations;
+      } else {
+        ++counts.newLocations;
+      }
+    }
+    if (m_error) std::rethrow_exception(m_error);
+  }
+
+  std::size_t Lines() const { return m_lines.size(); }
+
+  // Set by the thread that decoded the batch, under the pipeline's mutex.
+  bool decoded = false;
+
+ private:
+  struct Line {
+    std::size_t end;  // in m_text
+    bool tooLong;
+  };
+
+  std::string_view Station(std::size_t i) const {
+    const std::size_t begin = i == 0 ? 0 : m_keyEnds[i - 1];
+    return std::string_view(m_keys).substr(begin, m_keyEnds[i] - begin);
+  }
+
+  std::string_view Text(std::size_t i) const {
+    const std::size_t begin = i == 0 ? 0 : m_lines[i - 1].end;
+    return std::string_view(m_text).substr(begin, m_lines[i].end - begin);
+  }
+
+  std::size_t m_maxLines;
+  std::string m_text;
+  std::vector<Line> m_lines;
+  // The reader's position after each line, apart from the rest: the thread
+  // that stores the lines reads these and little else of what others wrote.
+  std::vector<std::uint64_t> m_positions;
+  std::vector<std::unique_ptr<CSAData>> m_records;
+  std::vector<unsigned char> m_accepted;
+  std::string m_keys;                   // the stations of the accepted lines, end to end
+  std::vector<std::size_t> m_keyEnds;  // where each line's station ends in m_keys
+  std::size_t m_decoded = 0;  // lines decoded, all of them unless a decoder threw
+  std::exception_ptr m_error;
+};
+
+// The threads of a large import: one reads the file into batches, the
+// decoders decode them in any order, and the calling thread takes them back
+// in file order to store them and hands them back for reading into again.
+class CImportPipeline {
+ public:
+  CImportPipeline(CTextLineReader& reader, ReportLineDecoder decode, unsigned decoders, std::size_t batchLines)
+      : m_reader(reader), m_decode(decode) {
+    // Enough batches for every decoder to have one in hand and one waiting,
+    // while one is read and the oldest is stored.
+    for (unsigned i = 0; i < 2 * decoders + 3; ++i) {
+      m_batches.push_back(std::make_unique<CLineBatch>(batchLines));
+      m_spare.push_back(m_batches.back().get());
+    }
+    try {
+      for (unsigned i = 0; i < decoders; ++i) m_threads.emplace_back([this] { DecodeBatches(); });
+      m_threads.emplace_back([this] { ReadBatches(); });
+    } catch (const std::system_error&) {
+      // No reading has started: the caller may still import alone.
+      Stop();
+      throw;
+    }
+  }
+  ~CImportPipeline() { Stop(); }
+  CImportPipeline(const CImportPipeline&) = delete;
+  CImportPipeline& operator=(const CImportPipeline&) = delete;
+
+  // The next batch of the file, decoded; nullptr after the last. What the
+  // reading threw is thrown here once every batch read before it is taken.
+  CLineBatch* Next() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_decoded.wait(lock, [this] { return m_inOrder.empty() ? m_readDone : m_inOrder.front()->decoded; });
+    if (m_inOrder.empty()) {
+      if (m_readError) std::rethrow_exception(std::exchange(m_readError, nullptr));
+      return nullptr;
+    }
+    CLineBatch* batch = m_inOrder.front();
+    m_inOrder.pop_front();
+    return batch;
+  }
+
+  // A stored batch, free to be read into again.
+  void Recycle(CLineBatch* batch) {
+    {
+      const std::lock_guard<std::mutex> lock(m_mutex);
+      m_spare.push_back(batch);
+    }
+    m_spareReady.notify_one();
+  }
+
+ private:
+  // The first batch of the list once there is one; nullptr when the
+  // pipeline stops first.
+  CLineBatch* TakeWhenThere(std::condition_variable& there, std::deque<CLineBatch*>& list) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    there.wait(lock, [this, &list] { return m_stop || !list.empty(); });
+    if (m_stop) return nullptr;
+    CLineBatch* batch = list.front();
+    list.pop_front();
+    return batch;
+  }
+
+  void ReadBatches() {
+    while (CLineBatch* batch = TakeWhenThere(m_spareReady, m_spare)) {
+      bool more = true;
+      std::exception_ptr error;
+      try {
+        more = batch->Fill(m_reader);
+      } catch (...) {
+        // The lines read before it still go through.
+        error = std::current_exception();
+        more = false;
+      }
+      {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (batch->Lines() > 0) {
+          batch->decoded = false;
+          m_queue.push_back(batch);
+          m_inOrder.push_back(batch);
+        } else {
+          m_spare.push_back(batch);
+        }
+        if (!more) {
+          m_readDone = true;
+          m_readError = error;
+        }
+      }
+      m_work.notify_one();
+      if (!more) {
+        m_decoded.notify_all();
+        return;
+      }
+    }
+  }
+
+  void DecodeBatches() {
+    while (CLineBatch* batch = TakeWhenThere(m_work, m_queue)) {
+      batch->Decode(m_decode);
+      {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        batch->decoded = true;
+      }
+      m_decoded.notify_all();
+    }
+  }
+
+  // A batch being read or decoded is finished first; the rest are left.
+  void Stop() {
+    {
+      const std::lock_guard<std::mutex> lock(m_mutex);
+      m_stop = true;
+    }
+    m_spareReady.notify_all();
+    m_work.notify_all();
+    for (std::thread& t : m_threads) t.join();
+    m_threads.clear();
+  }
+
+  CTextLineReader& m_reader;  // read by the reading thread only, until it ends
+  ReportLineDecoder m_decode;
+  std::vector<std::unique_ptr<CLineBatch>> m_batches;
+
+  std::mutex m_mutex;  // guards everything below and each batch's decoded flag
+  std::condition_variable m_spareReady;
+  std::condition_variable m_work;
+  std::condition_variable m_decoded;
+  std::deque<CLineBatch*> m_spare;     // free to read into
+  std::deque<CLineBatch*> m_queue;     // read, waiting for a decoder
+  std::deque<CLineBatch*> m_inOrder;   // read and not yet taken, in file order
+  bool m_readDone = false;
+  std::exception_ptr m_readError;
+  bool m_stop = false;
+  std::vector<std::thread> m_threads;
+};
+
+unsigned DecodingThreads(const CTextLineReader& reader, const ImportOptions& options) {
+  if (options.threads < 0) return 0;
+  if (options.threads > 0) return static_cast<unsigned>(options.threads);
+  if (reader.Size() < kParallelBytes) return 0;
+  // The calling thread stores and one more thread reads.
+  const unsigned processors = std::thread::hardware_concurrency();
+  return processors < 2 ? 0 : std::clamp(processors - 2, 1u, kMaxThreads);
+}
+
+}  // namespace
+
+bool ImportReportLines(CTextLineReader& reader, ReportLineDecoder decode, CKeyedMap<CSAData>& reports,
+                       ImportCounts& counts, CPlatformServices& platform, const ImportOptions& options) {
+  CImportProgress progress(&platform, reader.Size());
+  const std::size_t batchLines = options.batchLines > 0 ? options.batchLines : kBatchLines;
+  std::unique_ptr<CImportPipeline> pipeline;
+  if (const unsigned threads = DecodingThreads(reader, options); threads > 0) {
+    try {
+      pipeline = std::make_unique<CImportPipeline>(reader, decode, threads, batchLines);
+    } catch (const std::system_error&) {
+      // No threads to be had: the import goes on alone.
+    }
+  }
+  if (pipeline != nullptr) {
+    while (CLineBatch* batch = pipeline->Next()) {
+      batch->Apply(reports, counts, progress);
+      pipeline->Recycle(batch);
+    }
+    pipeline.reset();  // the reading thread is done with the reader
+  } else {
+    // One batch at a time on this thread: the same steps, in turn.
+    CLineBatch batch(batchLines);
+    while (batch.Fill(reader)) {
+      batch.Decode(decode);
+      batch.Apply(reports, counts, progress);
+    }
+  }
+  progress.Finish();
+  return !reader.Failed();
+}
+
+}  // namespace nimbulon
