@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -20,6 +22,7 @@
 #include "core/simout/situation_fixture.h"
 #include "ui/simout/situation_dlg.h"
 #include "ui/app/progress_wnd.h"
+#include "ui/framework/doc_frame.h"
 #include "ui/support/shell_fixture.h"
 
 namespace nimbulon {
@@ -96,6 +99,37 @@ TEST_F(SituationShell, AMissingLibraryOrAnOldOneKeepsTheDialogClosed) {
     EXPECT_EQ(script.texts[0],
               "\"Bad version of BGLDEC.DLL !\nPlease copy the latest version in Nimbulon's directory\"");
   }
+}
+
+// Ctrl+W is the program's Write Weather to STN File, in every window of a
+// set, whatever keys the desktop gives the window menu's Close.
+TEST_F(SituationShell, CtrlWOpensTheDialogWhateverTheWindowMenuSays) {
+  QMenu windowMenu;
+  QAction* close = windowMenu.addAction("&Close");
+  close->setShortcuts({QKeySequence("Ctrl+F4"), QKeySequence("Ctrl+W")});
+  QAction* move = windowMenu.addAction("&Move");
+  move->setShortcut(QKeySequence("Alt+F7"));
+  ReleaseCommandKeys(windowMenu);
+  EXPECT_EQ(close->shortcuts(), QList<QKeySequence>({QKeySequence("Ctrl+F4")}));
+  EXPECT_EQ(move->shortcuts(), QList<QKeySequence>({QKeySequence("Alt+F7")}));
+
+  Library(NIMBULON_BGLDEC);
+  StartOnTheSet();
+  Main().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+  const std::size_t windows = WindowCount();
+  QWidget* focus = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : Active();
+  bool opened = false;
+  {
+    CModalScript script;
+    script.Then([&opened](QWidget* w) {
+      opened = qobject_cast<CSituationDlg*>(w) != nullptr;
+      QTest::mouseClick(Dialog(w)->Button(IDC_SIT_CLOSE), Qt::LeftButton);
+    });
+    QTest::keyClick(focus, Qt::Key_W, Qt::ControlModifier);
+  }
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(WindowCount(), windows);
 }
 
 TEST_F(SituationShell, TheSituationFileIsChosenInTheLibrarysDialogAndWritten) {

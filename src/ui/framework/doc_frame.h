@@ -12,14 +12,22 @@
 
 #include <QMdiSubWindow>
 
+class QMenu;
+
 namespace nimbulon {
 
 class CDocument;
 
+// Takes the keys of the program's commands off the actions of a window's
+// own menu. The desktop's theme may give the window menu's Close both
+// Ctrl+F4 and Ctrl+W, and Ctrl+W is Write Weather to STN File: a key held
+// twice runs neither.
+void ReleaseCommandKeys(QMenu& menu);
+
 class CDocFrame : public QMdiSubWindow {
   Q_OBJECT
  public:
-  using QMdiSubWindow::QMdiSubWindow;
+  explicit CDocFrame(QWidget* parent = nullptr);
   virtual CDocument* GetDocument() const = 0;
   // The menu shown while this window is active.
   virtual unsigned MenuId() const = 0;
