@@ -102,16 +102,14 @@ TEST_F(SituationShell, AMissingLibraryOrAnOldOneKeepsTheDialogClosed) {
 }
 
 // Ctrl+W is the program's Write Weather to STN File, in every window of a
-// set, whatever keys the desktop gives the window menu's Close.
-TEST_F(SituationShell, CtrlWOpensTheDialogWhateverTheWindowMenuSays) {
+// set, whatever keys the desktop gives the window menu's Close; Ctrl+F4
+// closes the active window.
+TEST_F(SituationShell, CtrlWOpensTheDialogAndCtrlF4ClosesTheWindow) {
   QMenu windowMenu;
   QAction* close = windowMenu.addAction("&Close");
   close->setShortcuts({QKeySequence("Ctrl+F4"), QKeySequence("Ctrl+W")});
-  QAction* move = windowMenu.addAction("&Move");
-  move->setShortcut(QKeySequence("Alt+F7"));
-  ReleaseCommandKeys(windowMenu);
-  EXPECT_EQ(close->shortcuts(), QList<QKeySequence>({QKeySequence("Ctrl+F4")}));
-  EXPECT_EQ(move->shortcuts(), QList<QKeySequence>({QKeySequence("Alt+F7")}));
+  ReleaseWindowMenuKeys(windowMenu);
+  EXPECT_TRUE(close->shortcuts().isEmpty());
 
   Library(NIMBULON_BGLDEC);
   StartOnTheSet();
@@ -130,6 +128,12 @@ TEST_F(SituationShell, CtrlWOpensTheDialogWhateverTheWindowMenuSays) {
   }
   EXPECT_TRUE(opened);
   EXPECT_EQ(WindowCount(), windows);
+  Main().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+  focus = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : Active();
+  QTest::keyClick(focus, Qt::Key_F4, Qt::ControlModifier);
+  testing::FlushEvents();
+  EXPECT_EQ(WindowCount(), windows - 1);
 }
 
 TEST_F(SituationShell, TheSituationFileIsChosenInTheLibrarysDialogAndWritten) {

@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStyle>
 #include <QTextEdit>
@@ -87,6 +88,12 @@ CMainFrame::CMainFrame(CNimbxApp* app, QWidget* parent)
   setStatusBar(m_pStatusBar);
   CreateActions();
   CreateToolBar();
+  // Ctrl+F4 closes the active window, as in any program of windows in a
+  // window (the windows' own menus hold no keys: ReleaseWindowMenuKeys).
+  auto* closeWindow = new QShortcut(QKeySequence(QStringLiteral("Ctrl+F4")), this);
+  connect(closeWindow, &QShortcut::activated, this, [this] {
+    if (CDocFrame* frame = ActiveFrame()) frame->close();
+  });
   SetMenu(kMenuMain);
   setAcceptDrops(true);
   ApplyPlacement(*this, m_placement);

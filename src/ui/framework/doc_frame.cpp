@@ -4,27 +4,19 @@
 #include <QCloseEvent>
 #include <QMenu>
 
-#include <string>
-
-#include "core/resources/command_table.h"
 
 #include "ui/app/main_frame.h"
 
 namespace nimbulon {
 
-void ReleaseCommandKeys(QMenu& menu) {
-  QList<QKeySequence> taken;
-  for (const CommandInfo& info : Commands()) {
-    for (const std::string& key : CommandKeys(info.id)) taken << QKeySequence(QString::fromStdString(key));
-  }
+void ReleaseWindowMenuKeys(QMenu& menu) {
   for (QAction* action : menu.actions()) {
-    QList<QKeySequence> keys = action->shortcuts();
-    if (keys.removeIf([&taken](const QKeySequence& k) { return taken.contains(k); }) > 0) action->setShortcuts(keys);
+    if (!action->shortcuts().isEmpty()) action->setShortcuts({});
   }
 }
 
 CDocFrame::CDocFrame(QWidget* parent) : QMdiSubWindow(parent) {
-  if (QMenu* menu = systemMenu()) ReleaseCommandKeys(*menu);
+  if (QMenu* menu = systemMenu()) ReleaseWindowMenuKeys(*menu);
 }
 
 void CDocFrame::closeEvent(QCloseEvent* event) {

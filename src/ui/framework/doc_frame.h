@@ -18,11 +18,11 @@ namespace nimbulon {
 
 class CDocument;
 
-// Takes the keys of the program's commands off the actions of a window's
-// own menu. The desktop's theme may give the window menu's Close both
-// Ctrl+F4 and Ctrl+W, and Ctrl+W is Write Weather to STN File: a key held
-// twice runs neither.
-void ReleaseCommandKeys(QMenu& menu);
+// Takes every key off the actions of a window's own menu. The desktop's
+// theme may give its Close both Ctrl+F4 and Ctrl+W, and Ctrl+W is Write
+// Weather to STN File: a key held twice runs neither. The main window
+// closes the active window on Ctrl+F4 itself.
+void ReleaseWindowMenuKeys(QMenu& menu);
 
 class CDocFrame : public QMdiSubWindow {
   Q_OBJECT
