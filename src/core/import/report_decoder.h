@@ -8,6 +8,7 @@
 // missing temperature group rejects a line.
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,6 +25,18 @@ inline constexpr std::size_t kMaxReportText = 65535;
 // m_strReport (the line without its line end) and m_lThunder; true when the
 // line is a report. On false the record may be partly filled.
 bool DecodeReportLine(std::string_view line, CSAData& record);
+
+// The day of the month and the time (UTC) of an observation.
+struct ReportDayTime {
+  int day = 0;
+  int hour = 0;
+  int minute = 0;
+};
+
+// The day and time of the report on the line: its first ddhhmmZ group after
+// the first word and before the remarks; none without one that holds a real
+// day and time.
+std::optional<ReportDayTime> FindReportDayTime(std::string_view line);
 
 // The words of a line: runs of blanks or tabs separate them, leading and
 // trailing ones give no word, and the line end is not part of the last word.
