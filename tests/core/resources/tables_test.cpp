@@ -40,6 +40,8 @@ TEST(CommandTable, IdsAreUniqueAndPromptsComeFromTheStringTable) {
   EXPECT_EQ(MenuText(ID_RECORD_ADD, kMenuStations), "&Add...");
   EXPECT_EQ(CommandKeys(ID_EDIT_CUT), (std::vector<std::string>{"Ctrl+X", "Shift+Del"}));
   EXPECT_TRUE(CommandKeys(ID_WEATHER_IMPORT).empty());
+  EXPECT_EQ(MenuText(ID_WEATHER_DOWNLOAD, kMenuWeather), "&Download Current Weather...");
+  EXPECT_EQ(CommandPrompt(ID_WEATHER_DOWNLOAD), "Download the current weather reports and import them into this set");
   // One key for both Find commands; the main window gives it to the one of
   // the menu shown.
   EXPECT_EQ(CommandKeys(ID_STATIONS_FIND), CommandKeys(ID_WEATHER_FIND));
@@ -62,7 +64,7 @@ TEST(CommandTable, EveryMenuAndToolbarEntryIsACommand) {
       EXPECT_NE(FindCommand(id), nullptr) << id;
     }
   }
-  EXPECT_EQ(buttons, 18);
+  EXPECT_EQ(buttons, 19);
   EXPECT_EQ(MenuLayout(kMenuWeather).size(), 8u);
   EXPECT_EQ(MenuLayout(kMenuMain).size(), 5u);
   EXPECT_EQ(MenuLayout(kMenuStations).size(), 7u);
