@@ -186,6 +186,8 @@ class CCsvFraming : public CReportFraming {
     if (IsBlankLine(m_record)) return Role::framing;
     const auto raw = static_cast<std::size_t>(m_rawColumn);
     m_report = raw < m_fields.size() ? m_fields[raw] : std::string();
+    // A report is one line: a break inside its field is a blank.
+    std::replace(m_report.begin(), m_report.end(), '\n', ' ');
     report = m_report;
     std::int64_t minutes = 0;
     const auto time = static_cast<std::size_t>(m_timeColumn);
@@ -345,7 +347,8 @@ SourceError CReportSourceReader::Adopt(CTextLineReader& reader, const std::strin
 }
 
 bool ImportReportSource(CReportSourceReader& source, CKeyedMap<CSAData>& reports, ImportCounts& counts,
-                        CPlatformServices& platform, const std::function<bool(const CSAData&)>& keep) {
+                        CPlatformServices& platform, const std::function<bool(const CSAData&)>& keep,
+                        const ImportOptions& options) {
   CCycleFraming cycle;
   CCsvFraming table;
   ReportSource rules;
@@ -363,7 +366,7 @@ bool ImportReportSource(CReportSourceReader& source, CKeyedMap<CSAData>& reports
       rules.newestWins = true;
       break;
   }
-  return ImportReportLines(source.Reader(), rules, reports, counts, platform);
+  return ImportReportLines(source.Reader(), rules, reports, counts, platform, options);
 }
 
 }  // namespace nimbulon

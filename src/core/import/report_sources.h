@@ -22,6 +22,7 @@
 #include "core/framework/import_summary.h"
 #include "core/framework/keyed_map.h"
 #include "core/framework/text_line_reader.h"
+#include "core/import/report_import.h"
 #include "core/weather/weather_data.h"
 
 namespace nimbulon {
@@ -86,6 +87,7 @@ class CReportSourceReader {
 // report_import.h for the counts); keep, when given, chooses the reports
 // that are stored. False when a read error ended it early.
 bool ImportReportSource(CReportSourceReader& source, CKeyedMap<CSAData>& reports, ImportCounts& counts,
-                        CPlatformServices& platform, const std::function<bool(const CSAData&)>& keep = {});
+                        CPlatformServices& platform, const std::function<bool(const CSAData&)>& keep = {},
+                        const ImportOptions& options = {});
 
 }  // namespace nimbulon
