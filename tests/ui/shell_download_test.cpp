@@ -105,7 +105,7 @@ TEST_F(DownloadTest, TheReportsArriveInTheSetWithTheSummary) {
   EXPECT_EQ(ReadSettingText("Download/URL"), QString::fromStdString(url));
   EXPECT_EQ(ReadSettingText("Download/Listed Area Only"), "0");
   // The menu and the toolbar hold the command.
-  EXPECT_EQ(Main().Action(ID_WEATHER_DOWNLOAD)->text(), "&Download Current Weather...");
+  EXPECT_EQ(Main().Action(ID_WEATHER_DOWNLOAD)->text(), "Download &Current Weather...");
   EXPECT_TRUE(Main().ToolBar()->actions().contains(Main().Action(ID_WEATHER_DOWNLOAD)));
 }
 

@@ -33,7 +33,7 @@ constexpr CommandInfo kCommands[] = {
     {ID_STATIONS_DELETE_ALL, "&Delete All", nullptr, nullptr, "", ""},
     {ID_STATIONS_IMPORT, "&Import from WinPlanner text files...", nullptr, nullptr, "", ""},
     {ID_WEATHER_IMPORT, "&Import Real Weather Data...\tCtrl+I", nullptr, nullptr, "", "Import"},
-    {ID_WEATHER_DOWNLOAD, "&Download Current Weather...", nullptr, nullptr, "", "Download"},
+    {ID_WEATHER_DOWNLOAD, "Download &Current Weather...", nullptr, nullptr, "", "Download"},
     {ID_FS5_WRITE_STN, "&Write Weather to STN File...\tCtrl+W", nullptr, nullptr, "Ctrl+W", "Write STN"},
     {ID_FS5_REPORT, "Weather &Report\tCtrl+R", nullptr, nullptr, "Ctrl+R", "Weather Report"},
     {ID_PREFERENCES_OPTIONS, "&Options...", nullptr, nullptr, "", ""},
