@@ -80,7 +80,8 @@ std::string DownloadFailureCause(const DownloadResult& result, const DownloadLim
     case DownloadResult::End::failed:
       break;
   }
-  return result.error;
+  // The network's own account says more; without one, still a failure.
+  return result.error.empty() ? LoadMessage(IDS_DOWNLOAD_NO_CONNECTION) : result.error;
 }
 
 void MergeReportTable(CKeyedMap<CSAData>& scratch, CKeyedMap<CSAData>& reports, ImportCounts& counts) {

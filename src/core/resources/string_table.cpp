@@ -82,6 +82,7 @@ constexpr Entry kStrings[] = {
     {IDS_DOWNLOAD_INCOMPLETE, "The connection ended before all of the data had arrived."},
     {IDS_DOWNLOAD_NO_TABLE, "It is no table of current reports: it has no raw_text column."},
     {IDS_DOWNLOAD_BAD_ADDRESS, "Only http:// and https:// addresses can be downloaded."},
+    {IDS_DOWNLOAD_NO_CONNECTION, "The connection to the server failed."},
     {IDS_COVER_FIRST + 0, "CLR"},
     {IDS_COVER_FIRST + 1, "SKC"},
     {IDS_COVER_FIRST + 2, "FEW"},

@@ -190,6 +190,7 @@ TEST_F(WeatherDownload, EveryFailureLeavesTheSetAsItWasAndSaysWhy) {
     std::string message;
   } cases[] = {
       {Failed(End::failed, 0, {}, "Host weather.example not found"), head + "Host weather.example not found"},
+      {Failed(End::failed), head + "The connection to the server failed."},
       {Failed(End::timedOut), head + "The server sent nothing for 30 seconds."},
       {Failed(End::httpStatus, 404, "Not Found"), head + "The server answered 404 Not Found instead of sending the data."},
       {Failed(End::httpStatus, 503), head + "The server answered 503 instead of sending the data."},
