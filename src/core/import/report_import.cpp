@@ -123,6 +123,9 @@ class CLineBatch {
   // newest report wins.
   void Apply(CKeyedMap<CSAData>& reports, ImportCounts& counts, CImportProgress& progress,
              const ReportSource& source, CNewestReports* newest) {
+    // Looked at once: the table's stores could, for all the compiler knows,
+    // change the source.
+    const std::function<bool(const CSAData&)>* const keep = source.keep ? &source.keep : nullptr;
     for (std::size_t i = 0; i < m_decoded; ++i) {
       progress.Update(m_positions[i]);
       if (m_accepted[i] == 0) {
@@ -130,7 +133,7 @@ class CLineBatch {
         continue;
       }
       std::unique_ptr<CSAData>& record = m_records[i];
-      if (source.keep && !source.keep(*record)) continue;
+      if (keep != nullptr && !(*keep)(*record)) continue;
       if (newest != nullptr) {
         const auto [stored, first] = newest->try_emplace(std::string(Station(i)), m_times[i]);
         if (!first) {
