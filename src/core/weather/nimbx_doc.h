@@ -76,7 +76,8 @@ class CNimbxDoc : public CDocument {
   std::int16_t GetMode() const { return m_nMode; }
   CStationDoc& GetStationDoc() const { return m_stationDoc; }
 
-  // The AWX import command: file dialog, import, summary.
+  // The import command: file dialog, import of whatever report source the
+  // file holds (AWX by the AWX rules), summary.
   void ImportAwxFile();
   // The Open dialog for an AWX file: 0 when a file is open in the reader
   // and m_strImportPath holds its path, 1 when it cannot be opened, -1 when
