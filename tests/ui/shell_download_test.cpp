@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
@@ -107,6 +108,34 @@ TEST_F(DownloadTest, TheReportsArriveInTheSetWithTheSummary) {
   // The menu and the toolbar hold the command.
   EXPECT_EQ(Main().Action(ID_WEATHER_DOWNLOAD)->text(), "Download &Current Weather...");
   EXPECT_TRUE(Main().ToolBar()->actions().contains(Main().Action(ID_WEATHER_DOWNLOAD)));
+}
+
+TEST_F(DownloadTest, AnAddressThatCannotBeDownloadedKeepsTheDialogOpen) {
+  Start();
+  CNimbxDoc* doc = ActiveWeather();
+  ASSERT_NE(doc, nullptr);
+  CModalScript script;
+  QPointer<QWidget> dialog;
+  bool openAfterTheMessage = false;
+  script
+      .ThenLater([&](QWidget* w) {
+        dialog = w;
+        w->findChild<QLineEdit*>(QString("c%1").arg(IDC_DOWNLOAD_URL))->setText("ftp://weather.example/x");
+        w->findChild<QPushButton*>("c1")->click();
+        openAfterTheMessage = dialog != nullptr && dialog->isVisible();
+        if (dialog != nullptr) qobject_cast<QDialog*>(dialog.data())->reject();
+      })
+      .Answer(QMessageBox::Ok);
+  Main().Action(ID_WEATHER_DOWNLOAD)->trigger();
+  FlushEvents();
+  ASSERT_EQ(script.texts.size(), 1u);
+  EXPECT_EQ(script.texts[0], "Could not download the current weather from ftp://weather.example/x:\n"
+                             "Only http:// and https:// addresses can be downloaded.");
+  EXPECT_TRUE(openAfterTheMessage);
+  // Cancelled in the end: nothing asked of the network, nothing kept.
+  EXPECT_TRUE(server.Requests().empty());
+  EXPECT_EQ(ReadSettingText("Download/URL"), "");
+  EXPECT_FALSE(doc->IsModified());
 }
 
 TEST_F(DownloadTest, EveryFailureSaysWhyAndLeavesTheSetAsItWas) {
