@@ -5,7 +5,10 @@
 // It is keyword-driven and tolerant: each item takes the first word that
 // has its shape and falls back to a default when none has. Only a missing
 // word list, a malformed station word, a cloud layer above 60000 feet or a
-// missing temperature group rejects a line.
+// missing temperature group rejects a line. The station is the second word
+// (the third after COR), or the first when it has a station's shape and the
+// second is the ddhhmmZ group: a report without its type word, as the
+// public feeds write them.
 
 #include <cstddef>
 #include <optional>
