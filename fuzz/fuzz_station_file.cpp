@@ -12,43 +12,9 @@
 #include "core/stations/station_area.h"
 #include "core/stations/station_doc.h"
 #include "core/weather/weather_data.h"
+#include "silent_platform.h"
 
-namespace {
-
-class CSilentPlatform : public nimbulon::CPlatformServices {
- public:
-  nimbulon::MsgAnswer MessageBox(const std::string&, nimbulon::MsgIcon, nimbulon::MsgButtons) override {
-    return nimbulon::MsgAnswer::cancel;
-  }
-  std::optional<std::string> ChooseFileToOpen(const std::string&) override { return std::nullopt; }
-  std::optional<std::string> ChooseFileToSave(const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-  std::string GetProfileString(const std::string&, const std::string&, const std::string& d) override { return d; }
-  void WriteProfileString(const std::string&, const std::string&, const std::string&) override {}
-  int GetProfileInt(const std::string&, const std::string&, int d) override { return d; }
-  void WriteProfileInt(const std::string&, const std::string&, int) override {}
-  void SetProgress(int) override {}
-  void BeginWaitCursor() override {}
-  void EndWaitCursor() override {}
-  std::string ProgramDirectory() override { return "./"; }
-  std::optional<std::string> LoadComponentVersion(const std::string&) override { return std::nullopt; }
-  bool StartProgram(const std::string&, const std::vector<std::string>&, const std::string&) override {
-    return false;
-  }
-  nimbulon::ProgramRun RunProgramAndWait(const std::string&, const std::vector<std::string>&,
-                                         const std::string&) override {
-    return {};
-  }
-  std::optional<int> WriteSituationWeather(const std::string&, const nimbulon::WeatherArea*,
-                                           const nimbulon::WeatherArea*, const nimbulon::WeatherArea*, std::int16_t,
-                                           const std::string&) override {
-    return std::nullopt;
-  }
-  bool RunSearchDialog(const std::function<void(const std::string&, int)>&) override { return false; }
-};
-
-}  // namespace
+using nimbulon::fuzzing::CSilentPlatform;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace nimbulon;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Draws the program's artwork with ImageMagick: the program icon at the
 # desktop's sizes, the status-bar clouds, the station bolt, the toolbar
-# strip (17 images of 16 x 15) and the About picture (400 x 200).
+# strip (19 images of 16 x 15) and the About picture (400 x 200).
 # The PNGs are committed; run this again only to change them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -86,6 +86,9 @@ btn -stroke '#c02020' -strokewidth 3 -draw "line 3,3 12,12" -draw "line 12,3 3,1
 btn -stroke $ink -strokewidth 1.5 -fill '#cfe8ff' -draw "circle 6,6 6,2" -strokewidth 2.5 -draw "line 9,9 14,14"  # Find
 btn -fill '#d8dde3' -stroke '#5a6470' -draw "$(cloud -1 -2 0.55)" -stroke '#2f6fd6' -strokewidth 2 \
     -draw "line 8,7 8,13" -fill '#2f6fd6' -strokewidth 1 -draw "polygon 5,11 11,11 8,14"                # Import
+btn -fill '#cfe8ff' -stroke '#1b4f9c' -draw "circle 6,6 6,1" -fill none -draw "ellipse 6,6 2,5 0,360" \
+    -draw "line 1,6 11,6" -stroke '#1f8a3a' -strokewidth 2 -draw "line 12,6 12,10" -fill '#1f8a3a' \
+    -stroke '#0c5020' -strokewidth 1 -draw "polygon 9,10 15,10 12,14"                                 # Download
 btn -fill white -stroke $ink -draw "$page" -stroke '#2f6fd6' -draw "line 5,5 11,5" -draw "line 5,8 11,8" \
     -draw "line 5,11 9,11"                                                                            # Report
 btn -fill '#3070d0' -stroke '#123a70' -draw "polygon 1,8 6,7 9,1 10,1 9,7 14,7 15,8 9,9 10,14 9,14 6,9 1,9"  # Write STN
@@ -97,7 +100,7 @@ btn -fill '#2f6fd6' -stroke '#123a70' -draw "circle 7.5,7.5 7.5,1" -fill white -
 btn -fill white -stroke $ink -draw "polygon 1,1 1,11 3,9 5,13 6,12 4,8 7,8" -fill none -stroke '#2f6fd6' \
     -strokewidth 1.5 -draw "arc 9,1 14,6 180,90" -draw "line 12,6 11,9" -fill '#2f6fd6' -stroke none \
     -draw "rectangle 10,11 11,12"                                                                     # Context help
-[[ $t -eq 18 ]] || { echo "toolbar has $t images, not 18" >&2; exit 1; }
+[[ $t -eq 19 ]] || { echo "toolbar has $t images, not 19" >&2; exit 1; }
 convert "$tmp"/t*.png +append +repage "$out/toolbar.png"
 
 # About picture (108): dusk sky, clouds, the name.

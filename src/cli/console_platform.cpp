@@ -12,7 +12,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include <QCoreApplication>
+
+#include <memory>
+
 #include "core/simout/situation_library.h"
+#include "net/http_download.h"
 
 extern char** environ;
 
@@ -182,5 +187,23 @@ std::optional<int> CConsolePlatform::WriteSituationWeather(const std::string& li
 }
 
 bool CConsolePlatform::RunSearchDialog(const std::function<void(const std::string&, int)>&) { return false; }
+
+bool CConsolePlatform::RunDownloadDialog(DownloadChoice&, const std::function<bool(const DownloadChoice&)>&) {
+  return false;
+}
+
+DownloadResult CConsolePlatform::Download(const DownloadRequest& request) {
+  // Qt Network runs in an application's event loop; the tool has one only
+  // while it paints.
+  std::unique_ptr<QCoreApplication> application;
+  if (QCoreApplication::instance() == nullptr) {
+    static int argc = 1;
+    static char name[] = "nimbulon-cli";
+    static char* argv[] = {name, nullptr};
+    application = std::make_unique<QCoreApplication>(argc, argv);
+  }
+  CHttpDownload download;
+  return download.Run(request);
+}
 
 }  // namespace nimbulon

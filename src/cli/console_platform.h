@@ -2,7 +2,8 @@
 // The platform services of the command-line tool: messages go to standard
 // error as UTF-8, questions and dialogs are never asked (a batch run has
 // nobody to answer them), settings are the defaults. Components are loaded
-// with dlopen by absolute path only, and programs run with posix_spawn.
+// with dlopen by absolute path only, programs run with posix_spawn, and
+// downloads go through Qt Network.
 
 #include <string>
 
@@ -38,6 +39,10 @@ class CConsolePlatform : public CPlatformServices {
                                            const WeatherArea* departure, const WeatherArea* arrival,
                                            std::int16_t fsVersion, const std::string& situationFile) override;
   bool RunSearchDialog(const std::function<void(const std::string& find, int where)>& onOk) override;
+  // Nobody is there to answer it: cancelled.
+  bool RunDownloadDialog(DownloadChoice& choice, const std::function<bool(const DownloadChoice&)>& onOk) override;
+  // Waits for the body without a word; nobody is there to cancel.
+  DownloadResult Download(const DownloadRequest& request) override;
 
   // Messages shown so far, for commands that report them as their result.
   int MessageCount() const { return m_messages; }

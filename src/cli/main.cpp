@@ -27,6 +27,7 @@
 #include "console_platform.h"
 #include "map_command.h"
 #include "core/app/program_files.h"
+#include "core/app/settings_table.h"
 #include "core/app/version.h"
 #include "core/framework/archive.h"
 #include "core/framework/cp1252.h"
@@ -292,8 +293,12 @@ void ReportImportFailure(const std::string& file) {
 
 const char kImportAwxHelp[] =
     "usage: nimbulon-cli import-awx SET.wx FILE...\n"
-    "Imports the surface reports of the AWX files into the weather set (created\n"
-    "when missing) and saves it; prints the import results of each file.\n";
+    "Imports the surface reports of the files into the weather set (created when\n"
+    "missing) and saves it; prints the import results of each file. A file may be\n"
+    "an AWX file, plain report lines (with or without METAR or SPECI), an hourly\n"
+    "cycle file of the public feed or its CSV cache of current reports, each plain\n"
+    "or gzip-compressed; what it is comes from its content. In a cycle file or the\n"
+    "CSV cache the newest report of a station wins, elsewhere the later line.\n";
 
 // A read-change-save holds the file's lock from before the read to after
 // the save, so that two commands on one file take turns and both changes
@@ -306,19 +311,25 @@ bool LockForChange(CFileLock& lock, const std::string& path) {
 }
 
 // Imports every file through import (false when it could not be opened or
-// read to the end) and prints the results. Whether anything was stored
-// comes back in stored; the exit code is the result.
+// read to the end, with the message in failure when it has one of its own)
+// and prints the results. Whether anything was stored comes back in
+// stored; the exit code is the result.
 int ImportFiles(const CArgs& args, std::size_t first, bool& stored,
-                const std::function<bool(const std::string&, ImportCounts&)>& import) {
+                const std::function<bool(const std::string&, ImportCounts&, std::string&)>& import) {
   int result = kOk;
   stored = false;
   for (std::size_t i = first; i < args.Positional().size(); ++i) {
     const std::string& file = args.Positional()[i];
     ImportCounts counts;
-    const bool complete = import(file, counts);
+    std::string failure;
+    const bool complete = import(file, counts, failure);
     if (counts.newLocations + counts.duplicateLocations > 0) stored = true;
     if (!complete) {
-      ReportImportFailure(file);
+      if (failure.empty()) {
+        ReportImportFailure(file);
+      } else {
+        std::cerr << failure << '\n';
+      }
       result = kBadInput;
       if (counts.newLocations + counts.duplicateLocations + counts.unknownFormat == 0) continue;
     }
@@ -342,11 +353,62 @@ int ImportAwx(const CArgs& args, CConsolePlatform& platform) {
   const bool existed = FileExists(setPath);
   if (existed && !LoadSet(set, setPath)) return kBadInput;
   bool stored = false;
-  const int result = ImportFiles(args, 1, stored, [&](const std::string& file, ImportCounts& counts) {
-    return set.ImportAwxPath(file, counts);
-  });
+  const int result =
+      ImportFiles(args, 1, stored, [&](const std::string& file, ImportCounts& counts, std::string& failure) {
+        return set.ImportAwxPath(file, counts, &failure);
+      });
   if (ShouldSaveImport(stored, existed, result) && !set.OnSaveDocument(setPath)) return kBadInput;
   return result;
+}
+
+const char kFetchHelp[] =
+    "usage: nimbulon-cli fetch SET.wx [--url URL] [--area MINLON,MAXLON,MINLAT,MAXLAT]\n"
+    "         [--stations STATIONS.loc]\n"
+    "Downloads the current weather reports and imports them into the weather set\n"
+    "(created when missing), as Download Current Weather does, and prints the import\n"
+    "results. URL is an http or https address of the CSV cache of current reports\n"
+    "(plain or gzip) or of a cycle file; the default is the public aviation weather\n"
+    "service's cache. With --area only the stations of the station database inside\n"
+    "the rectangle (whole minutes of arc) are kept, else every station. Nothing is\n"
+    "changed unless the whole download arrived and was read: on a failure (no\n"
+    "network, 30 s without data, a status other than 200, more than 64 MB, damaged\n"
+    "compressed data, no raw_text column) the set's file stays as it was.\n";
+
+int Fetch(const CArgs& args, CConsolePlatform& platform) {
+  args.Expect(1, 1);
+  const std::string& setPath = args.Positional()[0];
+  std::optional<StationArea> area;
+  if (auto text = args.Get("--area")) {
+    std::string error;
+    area = StationArea{};
+    if (!ParseAreaOption(*text, *area, error)) throw UsageError{error};
+  }
+  const std::string url = args.Get("--url").value_or(settings::kDownloadUrl.defaultValue);
+  CFileLock lock;
+  if (!LockForChange(lock, setPath)) return kBadInput;
+  CStationDoc stations(platform);
+  if (area) {
+    // The area keeps the stations the database places inside it.
+    const auto named = args.Get("--stations");
+    if (!named && FindStationsFile(platform.ProgramDirectory(), platform.UserDataDirectory()).empty()) {
+      std::cerr << "fetch --area needs a station database: none was found, name one with --stations.\n";
+      return kBadInput;
+    }
+    if (!LoadStations(stations, named, platform)) return kBadInput;
+  }
+  CNimbxDoc set(platform, stations);
+  const bool existed = FileExists(setPath);
+  if (existed && !LoadSet(set, setPath)) return kBadInput;
+  ImportCounts counts;
+  std::string failure;
+  if (!set.DownloadReports(url, area ? &*area : nullptr, counts, failure)) {
+    std::cerr << failure << '\n';
+    return kBadInput;
+  }
+  std::cout << FormatImportSummary(url, counts) << std::flush;
+  const bool stored = counts.newLocations + counts.duplicateLocations > 0;
+  if (ShouldSaveImport(stored, existed, kOk) && !set.OnSaveDocument(setPath)) return kBadInput;
+  return kOk;
 }
 
 // ---------------------------------------------------------------------------
@@ -553,7 +615,7 @@ int StationsImport(const CArgs& args, CConsolePlatform& platform) {
   if (existed && !stations.OnOpenDocument(dbPath)) return kBadInput;
   stations.SetPathName(dbPath);
   bool stored = false;
-  const int result = ImportFiles(args, 2, stored, [&](const std::string& file, ImportCounts& counts) {
+  const int result = ImportFiles(args, 2, stored, [&](const std::string& file, ImportCounts& counts, std::string&) {
     return stations.ImportWinPlannerFile(file, counts);
   });
   if (ShouldSaveImport(stored, existed, result) && !stations.OnSaveDocument(dbPath)) return kBadInput;
@@ -640,7 +702,8 @@ const char kUsage[] =
     "  decode      decode AWX report lines into JSON\n"
     "  coord       convert coordinates (format, parse, compact, degrees)\n"
     "  dump        print the entries of a .wx set or a stations.loc as JSON\n"
-    "  import-awx  import AWX files into a weather set\n"
+    "  import-awx  import AWX files and the public feeds' files into a weather set\n"
+    "  fetch       download the current weather into a weather set\n"
     "  report      print the decoded weather report of a station\n"
     "  area        print the simulator weather area of a station as JSON\n"
     "  stations    import, list, find and search the station database\n"
@@ -725,6 +788,8 @@ int Run(int argc, char** argv) {
       {"coord", {kCoordHelp, {}, {"--lat", "--lon"}, [](const CArgs& a) { return Coord(a); }}},
       {"dump", {kDumpHelp, {}, {}, [&](const CArgs& a) { return Dump(a, platform); }}},
       {"import-awx", {kImportAwxHelp, {}, {}, [&](const CArgs& a) { return ImportAwx(a, platform); }}},
+      {"fetch",
+       {kFetchHelp, {"--url", "--area", "--stations"}, {}, [&](const CArgs& a) { return Fetch(a, platform); }}},
       {"report",
        {kReportHelp, {"--stations", "--pdf", "--page-size"}, {"--ansi"},
         [&](const CArgs& a) { return Report(a, platform); }}},

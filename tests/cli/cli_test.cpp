@@ -45,7 +45,7 @@ TEST_F(CliTest, UsageErrorsExitTwoAndEveryCommandHasHelp) {
   EXPECT_EQ(Run({"stations", "find", "x.loc"}).code, 2);
   EXPECT_EQ(Run({"report", "--stations"}).code, 2);
   for (const char* command :
-       {"decode", "coord", "dump", "import-awx", "report", "area", "stations", "random", "map"}) {
+       {"decode", "coord", "dump", "import-awx", "fetch", "report", "area", "stations", "random", "map"}) {
     const Result help = Run({command, "--help"});
     EXPECT_EQ(help.code, 0) << command;
     EXPECT_EQ(help.out.rfind("usage: nimbulon-cli " + std::string(command), 0), 0u) << command;

@@ -48,6 +48,9 @@ expect=(
   /usr/share/doc-base/nimbulon-manual
   /usr/share/nimbulon/samples/airports.txt
   /usr/share/nimbulon/samples/eastern-us.awx
+  /usr/share/nimbulon/samples/noaa-cycle.txt
+  /usr/share/nimbulon/samples/metars-cache.csv
+  /usr/share/nimbulon/samples/metars-cache.csv.gz
 )
 for size in 16 22 32 48 64 128 256; do
   expect+=("/usr/share/icons/hicolor/${size}x${size}/apps/io.github.nimbulon.Nimbulon.png"
@@ -68,7 +71,7 @@ step "control"
 field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Package) == nimbulon ]] || fail "Package: $(field Package)"
 [[ $(field Version) == "$version" ]] || fail "Version: $(field Version), not $version"
-for dep in libqt6widgets6 libqt6printsupport6 libstdc++6 qt6-qpa-plugins; do
+for dep in libqt6widgets6 libqt6printsupport6 libqt6network6 zlib1g ca-certificates libstdc++6 qt6-qpa-plugins; do
   grep -q "\b$dep\b" <<<"$(field Depends)" || fail "Depends lacks $dep: $(field Depends)"
 done
 for f in Section Maintainer Homepage Description; do
@@ -136,6 +139,8 @@ complete_words() {
 [[ $(complete_words nimbulon-cli st) == stations ]] || fail "nimbulon-cli st<TAB>: $(complete_words nimbulon-cli st)"
 [[ $(complete_words nimbulon-cli stations i) == import ]] || fail "stations i<TAB>"
 [[ $(complete_words nimbulon-cli report a.wx --st) == --stations ]] || fail "report --st<TAB>"
+[[ $(complete_words nimbulon-cli fe) == fetch ]] || fail "nimbulon-cli fe<TAB>: $(complete_words nimbulon-cli fe)"
+[[ $(complete_words nimbulon-cli fetch a.wx --u) == --url ]] || fail "fetch --u<TAB>"
 
 step "the packaged programs"
 [[ $("$cli" --version) == "nimbulon-cli $version" ]] || fail "nimbulon-cli --version: $("$cli" --version)"

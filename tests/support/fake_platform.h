@@ -58,6 +58,11 @@ class CFakePlatform : public CPlatformServices {
   // What the situation-file library answers; nullopt: it cannot be loaded.
   std::optional<int> situationResult = 0;
   std::string programDirectory = "./";
+  // The download dialog's answers: nullopt cancels, a choice presses OK
+  // with it (again with the next one while onOk refuses).
+  std::deque<std::optional<DownloadChoice>> downloadAnswers;
+  // What each download gives, in order; a failure when none is left.
+  std::deque<DownloadResult> downloads;
 
   // What happened.
   std::vector<RecordedMessage> messages;
@@ -67,6 +72,8 @@ class CFakePlatform : public CPlatformServices {
   std::vector<StartedProgram> started;
   std::vector<StartedProgram> ran;
   std::vector<SituationCall> situationCalls;
+  std::vector<DownloadChoice> downloadDialogs;  // the choice each dialog opened with
+  std::vector<DownloadRequest> downloadRequests;
   int waitCursorDepth = 0;
   int waitCursorBegins = 0;
   int unanswered = 0;
@@ -181,6 +188,34 @@ class CFakePlatform : public CPlatformServices {
     if (!a.ok) return false;
     onOk(a.find, a.where);
     return true;
+  }
+
+  bool RunDownloadDialog(DownloadChoice& choice, const std::function<bool(const DownloadChoice&)>& onOk) override {
+    downloadDialogs.push_back(choice);
+    for (;;) {
+      if (downloadAnswers.empty()) {
+        ++unanswered;
+        return false;
+      }
+      const std::optional<DownloadChoice> answer = downloadAnswers.front();
+      downloadAnswers.pop_front();
+      if (!answer) return false;
+      if (onOk(*answer)) {
+        choice = *answer;
+        return true;
+      }
+    }
+  }
+
+  DownloadResult Download(const DownloadRequest& request) override {
+    downloadRequests.push_back(request);
+    if (downloads.empty()) {
+      ++unanswered;
+      return DownloadResult{DownloadResult::End::failed, 0, {}, "no download scripted", {}};
+    }
+    DownloadResult r = std::move(downloads.front());
+    downloads.pop_front();
+    return r;
   }
 
   // Messages since the last call, then forgets them.

@@ -283,8 +283,8 @@ TEST_F(FormTest, CommandsFollowTheModeAsSoonAsTheFormEndsIt) {
   AddReport(MakeReport("KSEA"));
   m_doc.SelectReport("KSEA");
   CSAFrame* f = OpenWindow();
-  const unsigned browseOnly[] = {ID_WEATHER_FIND, ID_WEATHER_IMPORT, ID_RECORD_ADD, ID_RECORD_EDIT,
-                                 ID_RECORD_DELETE};
+  const unsigned browseOnly[] = {ID_WEATHER_FIND, ID_WEATHER_IMPORT, ID_WEATHER_DOWNLOAD, ID_RECORD_ADD,
+                                 ID_RECORD_EDIT, ID_RECORD_DELETE};
   for (unsigned id : browseOnly) EXPECT_TRUE(m_main->Action(id)->isEnabled()) << id;
 
   m_main->RunCommand(ID_RECORD_EDIT);

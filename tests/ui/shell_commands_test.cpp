@@ -212,7 +212,7 @@ TEST_F(CommandsTest, EditCommandsActOnTheFocusedField) {
   EXPECT_EQ(frame->Edit()->text(), "KSEA");
 }
 
-TEST_F(CommandsTest, ToolbarHoldsEighteenButtonsInItsOrder) {
+TEST_F(CommandsTest, ToolbarHoldsNineteenButtonsInItsOrder) {
   Start();
   std::vector<unsigned> layout;
   int buttons = 0;
@@ -226,7 +226,7 @@ TEST_F(CommandsTest, ToolbarHoldsEighteenButtonsInItsOrder) {
     EXPECT_EQ(a->icon().pixmap(16, 15).size(), QSize(16, 15));
     EXPECT_FALSE(a->statusTip().isEmpty()) << a->data().toUInt();
   }
-  EXPECT_EQ(buttons, 18);
+  EXPECT_EQ(buttons, 19);
   EXPECT_EQ(layout, std::vector<unsigned>(ToolbarLayout().begin(), ToolbarLayout().end()));
 
   // View > Toolbar hides and shows it.

@@ -14,7 +14,8 @@ constexpr SettingKey kAll[] = {
     kPilotName,        kFsVersion,         kAdventureCompilerDir, kMinLat,        kMaxLat,
     kMinLon,           kMaxLon,            kMainFramePosition,    kFramePosition, kStationFramePosition, kDepartureTransition,
     kDepartureWidth,   kArrivalTransition, kArrivalWidth,         kRecentFile[0], kRecentFile[1],
-    kRecentFile[2],    kRecentFile[3],     kPreviewPages,      kMapFramePosition,
+    kRecentFile[2],    kRecentFile[3],     kPreviewPages,      kMapFramePosition, kDownloadUrl,
+    kDownloadAreaOnly,
 };
 
 }  // namespace

@@ -25,6 +25,7 @@ inline constexpr const char* kPreferences = "Preferences";
 inline constexpr const char* kStationArea = "StationArea";
 inline constexpr const char* kRecentFileList = "Recent File List";
 inline constexpr const char* kSettings = "Settings";
+inline constexpr const char* kDownload = "Download";
 
 inline constexpr SettingKey kPilotName{kPreferences, "Pilot Name", SettingType::string, "Skyler Dawnfield"};
 // The Options dialog offers 2 when the key is absent; the STN writer
@@ -63,6 +64,12 @@ inline constexpr SettingKey kRecentFile[4] = {
 };
 inline constexpr int kRecentFileCount = 4;
 inline constexpr SettingKey kPreviewPages{kSettings, "PreviewPages", SettingType::integer, "0"};
+// Download Current Weather: the address of the current reports (the public
+// aviation weather service's CSV cache) and whether only the stations of the
+// listed area are kept.
+inline constexpr SettingKey kDownloadUrl{kDownload, "URL", SettingType::string,
+                                         "https://aviationweather.gov/data/cache/metars.cache.csv.gz"};
+inline constexpr SettingKey kDownloadAreaOnly{kDownload, "Listed Area Only", SettingType::integer, "1"};
 
 }  // namespace settings
 

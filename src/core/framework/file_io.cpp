@@ -166,7 +166,7 @@ constexpr int kSaveLockWaitMs = 10000;
 
 }  // namespace
 
-FileError ReadFileBytes(const std::string& path, std::string& bytes) {
+FileError ReadFileBytes(const std::string& path, std::string& bytes, std::uint64_t maxBytes) {
   bytes.clear();
   // A folder, a FIFO or a device is no document, and /dev/zero or a pipe
   // would never end. The check before the open spares a device the open;
@@ -179,7 +179,7 @@ FileError ReadFileBytes(const std::string& path, std::string& bytes) {
   if (fd.Get() < 0) return FromErrno(errno);
   if (::fstat(fd.Get(), &st) != 0) return FromErrno(errno);
   if (!S_ISREG(st.st_mode)) return FileError::accessDenied;
-  if (static_cast<std::uint64_t>(st.st_size) > kMaxBinaryFileBytes) return FileError::tooLarge;
+  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) return FileError::tooLarge;
   std::string data;
   data.reserve(static_cast<std::size_t>(st.st_size));
   char chunk[1 << 16];
@@ -191,7 +191,7 @@ FileError ReadFileBytes(const std::string& path, std::string& bytes) {
     }
     if (n == 0) break;
     // The file may grow while it is read.
-    if (data.size() + static_cast<std::size_t>(n) > kMaxBinaryFileBytes) return FileError::tooLarge;
+    if (data.size() + static_cast<std::size_t>(n) > maxBytes) return FileError::tooLarge;
     data.append(chunk, static_cast<std::size_t>(n));
   }
   bytes = std::move(data);

@@ -5,6 +5,7 @@
 // Paths are native file-system strings (UTF-8 on this platform); they are
 // not Windows-1252 text. Messages that show a path convert it for display.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,11 +26,10 @@ enum class FileError {
 // before its bytes are held.
 inline constexpr std::uint64_t kMaxBinaryFileBytes = std::uint64_t{1} << 30;
 
-// Reads the whole file into bytes: a regular file of at most
-// kMaxBinaryFileBytes (else tooLarge). A FIFO, a device or a folder is
-// refused (accessDenied) without waiting on it. An allocation failure
-// leaves as std::bad_alloc.
-FileError ReadFileBytes(const std::string& path, std::string& bytes);
+// Reads the whole file into bytes: a regular file of at most maxBytes
+// (else tooLarge). A FIFO, a device or a folder is refused (accessDenied)
+// without waiting on it. An allocation failure leaves as std::bad_alloc.
+FileError ReadFileBytes(const std::string& path, std::string& bytes, std::uint64_t maxBytes = kMaxBinaryFileBytes);
 
 // Replaces the file with the bytes. A symbolic link stands for the file it
 // points to, and every check applies to that file: only a regular file that

@@ -33,6 +33,38 @@ struct ProgramRun {
   std::string output;  // the end of what it wrote (both streams), UTF-8
 };
 
+// One download: the body of an http or https address, within limits.
+struct DownloadRequest {
+  std::string url;
+  std::uint64_t maxBytes = 0;  // a larger body is refused (tooLarge)
+  int idleTimeoutMs = 0;       // this long without a byte ends it (timedOut)
+};
+
+// How a download ended; the body only when it is done.
+struct DownloadResult {
+  enum class End {
+    done,        // status 200 and the whole body
+    cancelled,   // the user stopped it
+    failed,      // no connection, the name not found, TLS ... (error says what)
+    timedOut,    // no byte for idleTimeoutMs
+    tooLarge,    // more than maxBytes
+    httpStatus,  // the server answered with another status than 200
+    incomplete,  // the connection ended before the body it announced
+  };
+  End end = End::failed;
+  int status = 0;          // httpStatus: the status and its reason phrase
+  std::string reason;
+  std::string error;       // failed: the network's own account, UTF-8
+  std::string body;
+};
+
+// What the download dialog asks: the address (UTF-8, as typed) and whether
+// only the stations of the listed area are kept.
+struct DownloadChoice {
+  std::string url;
+  bool areaOnly = true;
+};
+
 enum class MsgIcon { none, information, exclamation, question, stop };
 enum class MsgButtons { ok, okCancel, yesNo, yesNoCancel };
 enum class MsgAnswer { ok, cancel, yes, no };
@@ -98,6 +130,15 @@ class CPlatformServices {
   // find and where to look (0 in ID, 1 in Name) before it closes, and
   // returns true. Cancel returns false and calls nothing.
   virtual bool RunSearchDialog(const std::function<void(const std::string& find, int where)>& onOk) = 0;
+
+  // The download dialog: runs modally with the choice filled in; OK calls
+  // onOk with what the user chose, and the dialog closes (true, the choice
+  // updated) only when onOk returns true. Cancel returns false.
+  virtual bool RunDownloadDialog(DownloadChoice& choice, const std::function<bool(const DownloadChoice&)>& onOk) = 0;
+
+  // Downloads the body of the address without freezing the windows: the
+  // progress cloud moves with the bytes received and the user may cancel.
+  virtual DownloadResult Download(const DownloadRequest& request) = 0;
 };
 
 }  // namespace nimbulon

@@ -72,13 +72,38 @@ void CTextLineReader::OpenStream(std::FILE* stream) {
   m_stream = stream;
 }
 
+void CTextLineReader::OpenBytes(std::string_view bytes) {
+  Close();
+  Reset();
+  m_bMemory = true;
+  m_memory = bytes;
+  m_size = bytes.size();
+}
+
 void CTextLineReader::Close() {
   if (m_fd >= 0) ::close(m_fd);
   m_fd = -1;
   m_stream = nullptr;
+  m_bMemory = false;
+  m_memory = {};
+}
+
+std::string_view CTextLineReader::Peek(std::size_t n) {
+  n = std::min(n, kPeekLimit);
+  if (!IsOpen()) return {};
+  // The buffer holds at least a chunk, more than a peek takes.
+  while (m_end - m_begin < n && Fill()) {
+  }
+  return std::string_view(m_buffer.data() + m_begin, std::min(n, m_end - m_begin));
 }
 
 std::size_t CTextLineReader::ReadSome(char* into, std::size_t room) {
+  if (m_bMemory) {
+    const std::size_t n = std::min(room, m_memory.size());
+    if (n > 0) std::memcpy(into, m_memory.data(), n);
+    m_memory.remove_prefix(n);
+    return n;
+  }
   if (m_stream != nullptr) {
     const std::size_t n = std::fread(into, 1, room, m_stream);
     if (n == 0 && std::ferror(m_stream)) m_failed = true;

@@ -7,7 +7,8 @@
 // OpenStream. No line is held longer than kMaxLineLength: a longer one is
 // delivered as one unreadable line and the rest of it skipped up to its
 // line feed, so a huge file without line feeds costs no more memory than a
-// long line.
+// long line. Bytes already in memory (a download, a decompressed file) are
+// read through OpenBytes, with the same rules.
 
 #include <cstddef>
 #include <cstdint>
@@ -38,8 +39,16 @@ class CTextLineReader {
   // An open stream, read as it comes (its size is not known); Close leaves
   // it open.
   void OpenStream(std::FILE* stream);
+  // Bytes in memory, which the caller keeps until Close; their size is the
+  // size of the file.
+  void OpenBytes(std::string_view bytes);
   void Close();
-  bool IsOpen() const { return m_fd >= 0 || m_stream != nullptr; }
+  bool IsOpen() const { return m_fd >= 0 || m_stream != nullptr || m_bMemory; }
+
+  // Up to n bytes from where the reading stands (fewer at the end), without
+  // taking them: what the next lines begin with. n is at most kPeekLimit.
+  static constexpr std::size_t kPeekLimit = std::size_t{1} << 16;
+  std::string_view Peek(std::size_t n);
 
   // The next line, valid until the next read; false at the end. A read
   // error also ends the reading and shows in Failed(). A line longer than
@@ -65,6 +74,8 @@ class CTextLineReader {
 
   int m_fd = -1;
   std::FILE* m_stream = nullptr;
+  bool m_bMemory = false;
+  std::string_view m_memory;  // with m_bMemory: what is left to read
   std::vector<char> m_buffer;
   std::size_t m_begin = 0;
   std::size_t m_end = 0;

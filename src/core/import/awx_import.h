@@ -2,7 +2,8 @@
 // The AWX import: every line of a CompuServe AWX text file through the
 // surface report decoder into a table of reports, one per station. The
 // weather set's import command (CNimbxDoc::ImportAwxFile) is defined
-// beside this function.
+// beside this function; it reads every report source (report_sources.h),
+// AWX files by these rules.
 
 #include "core/framework/import_summary.h"
 #include "core/framework/keyed_map.h"

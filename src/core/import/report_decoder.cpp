@@ -486,6 +486,17 @@ class CGroupScan {
   unsigned m_open = kMayThunder | kMaySky | kMayTemperature | kMayWind | kMayPressure | kMayRemarks;
 };
 
+// ddhhmmZ: the day of the month and the time of the observation.
+bool IsDayTimeGroup(std::string_view w) { return w.size() == 7 && w[6] == 'Z' && AllDigits(w.substr(0, 6), 6, 6); }
+
+// A station identifier as the feeds write it: a capital, then capitals or
+// digits, four in all.
+bool IsStationWord(std::string_view w) {
+  auto capital = [](char c) { return c >= 'A' && c <= 'Z'; };
+  return w.size() == 4 && capital(w[0]) && (capital(w[1]) || IsDigit(w[1])) && (capital(w[2]) || IsDigit(w[2])) &&
+         (capital(w[3]) || IsDigit(w[3]));
+}
+
 // The station word, with the groups after it fed to the scan until it has
 // seen enough; none when there are fewer than two words.
 template <class Source>
@@ -493,11 +504,18 @@ std::optional<std::string_view> ScanReport(Source& source, CGroupScan& scan) {
   Source& words = source;
   std::string_view first, station, w;
   if (!words.Next(first) || !words.Next(station)) return std::nullopt;
-  if (!words.Next(w)) return station;
-  // A corrected report (METAR COR EGLL) names its station one word later.
-  if (station == "COR") {
-    station = w;
+  if (station.size() == 7 && IsDayTimeGroup(station) && IsStationWord(first)) {
+    // A report without its type word (KSFO 220456Z ...), as the feeds of
+    // current reports write them: the day and time are its first group.
+    w = station;
+    station = first;
+  } else {
     if (!words.Next(w)) return station;
+    // A corrected report (METAR COR EGLL) names its station one word later.
+    if (station == "COR") {
+      station = w;
+      if (!words.Next(w)) return station;
+    }
   }
   std::string_view before = station;
   while (scan.Feed(w, before)) {
@@ -554,6 +572,19 @@ bool FillRecord(std::optional<std::string_view> station, const CGroupScan& scan,
 }
 
 }  // namespace
+
+std::optional<ReportDayTime> FindReportDayTime(std::string_view line) {
+  CLineWords words(StripLineEnd(line), true);
+  std::string_view w;
+  if (!words.Next(w)) return std::nullopt;
+  while (words.Next(w) && w != "RMK") {
+    if (!IsDayTimeGroup(w)) continue;
+    const ReportDayTime t{DigitsValue(w.substr(0, 2)), DigitsValue(w.substr(2, 2)), DigitsValue(w.substr(4, 2))};
+    if (t.day < 1 || t.day > 31 || t.hour > 23 || t.minute > 59) return std::nullopt;
+    return t;
+  }
+  return std::nullopt;
+}
 
 std::vector<std::string> SplitWords(std::string_view line) {
   CLineWords source(StripLineEnd(line), false);

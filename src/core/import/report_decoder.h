@@ -5,9 +5,13 @@
 // It is keyword-driven and tolerant: each item takes the first word that
 // has its shape and falls back to a default when none has. Only a missing
 // word list, a malformed station word, a cloud layer above 60000 feet or a
-// missing temperature group rejects a line.
+// missing temperature group rejects a line. The station is the second word
+// (the third after COR), or the first when it has a station's shape and the
+// second is the ddhhmmZ group: a report without its type word, as the
+// public feeds write them.
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,6 +28,18 @@ inline constexpr std::size_t kMaxReportText = 65535;
 // m_strReport (the line without its line end) and m_lThunder; true when the
 // line is a report. On false the record may be partly filled.
 bool DecodeReportLine(std::string_view line, CSAData& record);
+
+// The day of the month and the time (UTC) of an observation.
+struct ReportDayTime {
+  int day = 0;
+  int hour = 0;
+  int minute = 0;
+};
+
+// The day and time of the report on the line: its first ddhhmmZ group after
+// the first word and before the remarks; none without one that holds a real
+// day and time.
+std::optional<ReportDayTime> FindReportDayTime(std::string_view line);
 
 // The words of a line: runs of blanks or tabs separate them, leading and
 // trailing ones give no word, and the line end is not part of the last word.

@@ -10,10 +10,12 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "core/framework/text_line_reader.h"
+#include "core/import/report_decoder.h"
 
 namespace nimbulon {
 namespace {
@@ -32,6 +34,9 @@ constexpr std::size_t kBatchBytes = std::size_t{1} << 18;
 // keep stay small whatever the file holds.
 constexpr std::size_t kKeptReportCapacity = 4096;
 
+// The observation time of each station an import stored, by station.
+using CNewestReports = std::unordered_map<std::string, ObservationTime>;
+
 // Lines of the file taken together, and what decoding made of them. The
 // records are kept from batch to batch: a report that a later one replaces
 // in the table comes back here and is decoded into again, so that a long
@@ -39,22 +44,39 @@ constexpr std::size_t kKeptReportCapacity = 4096;
 // moves pointers only.
 class CLineBatch {
  public:
-  explicit CLineBatch(std::size_t maxLines)
+  CLineBatch(std::size_t maxLines, bool observationTimes)
       : m_maxLines(maxLines), m_records(maxLines), m_accepted(maxLines), m_keyEnds(maxLines) {
     m_lines.reserve(maxLines);
     m_positions.reserve(maxLines);
+    if (observationTimes) m_times.resize(maxLines);
   }
 
-  // The next lines of the reader; false when it had none left.
-  bool Fill(CTextLineReader& reader) {
+  // The next lines of the reader, through the framing when the source has
+  // one; false when it had none left.
+  bool Fill(CTextLineReader& reader, CReportFraming* framing) {
     m_text.clear();
     m_lines.clear();
     m_positions.clear();
+    m_dates.clear();
     std::string_view line;
-    while (m_lines.size() < m_maxLines && m_text.size() < kBatchBytes && reader.ReadLine(line)) {
-      m_text.append(line);
-      m_lines.push_back(Line{m_text.size(), reader.LineTooLong()});
-      m_positions.push_back(reader.Position());
+    if (framing == nullptr) {
+      while (m_lines.size() < m_maxLines && m_text.size() < kBatchBytes && reader.ReadLine(line)) {
+        Add(line, reader.LineTooLong(), reader.Position());
+      }
+      return !m_lines.empty();
+    }
+    while (m_lines.size() < m_maxLines && m_text.size() < kBatchBytes) {
+      std::string_view report;
+      std::int64_t date = kNoFramedDate;
+      if (!reader.ReadLine(line)) {
+        if (framing->Finish(report, date)) AddFramed(report, false, reader.Position(), date);
+        break;
+      }
+      if (reader.LineTooLong()) {
+        AddFramed(line, true, reader.Position(), kNoFramedDate);
+      } else if (framing->Frame(line, report, date) == CReportFraming::Role::report) {
+        AddFramed(report, false, reader.Position(), date);
+      }
     }
     return !m_lines.empty();
   }
@@ -62,7 +84,7 @@ class CLineBatch {
   // Touches the batch's own lines and records only, so batches decode on
   // any thread. What a decoder throws is kept for Apply, with the lines
   // decoded before it.
-  void Decode(ReportLineDecoder decode) {
+  void Decode(ReportLineDecoder decode, bool observationTimes) {
     m_decoded = 0;
     m_error = nullptr;
     m_keys.clear();
@@ -87,6 +109,7 @@ class CLineBatch {
         if (m_accepted[i] != 0) {
           m_keys.append(record->m_strStation);
           m_keyEnds[i] = m_keys.size();
+          if (observationTimes) m_times[i] = ObservationTimeOf(Text(i), Date(i));
         }
       }
     } catch (...) {
@@ -95,8 +118,14 @@ class CLineBatch {
   }
 
   // Stores the decoded lines in file order, as one pass over them would;
-  // a decoder's failure is thrown at the line where it happened.
-  void Apply(CKeyedMap<CSAData>& reports, ImportCounts& counts, CImportProgress& progress) {
+  // a decoder's failure is thrown at the line where it happened. newest
+  // holds the observation time of each station stored so far when the
+  // newest report wins.
+  void Apply(CKeyedMap<CSAData>& reports, ImportCounts& counts, CImportProgress& progress,
+             const ReportSource& source, CNewestReports* newest) {
+    // Looked at once: the table's stores could, for all the compiler knows,
+    // change the source.
+    const std::function<bool(const CSAData&)>* const keep = source.keep ? &source.keep : nullptr;
     for (std::size_t i = 0; i < m_decoded; ++i) {
       progress.Update(m_positions[i]);
       if (m_accepted[i] == 0) {
@@ -104,6 +133,18 @@ class CLineBatch {
         continue;
       }
       std::unique_ptr<CSAData>& record = m_records[i];
+      if (keep != nullptr && !(*keep)(*record)) continue;
+      if (newest != nullptr) {
+        const auto [stored, first] = newest->try_emplace(std::string(Station(i)), m_times[i]);
+        if (!first) {
+          // An older report than the one stored is a duplicate that stays out.
+          if (IsOlderObservation(m_times[i], stored->second)) {
+            ++counts.duplicateLocations;
+            continue;
+          }
+          stored->second = m_times[i];
+        }
+      }
       record = reports.SetAt(Station(i), std::move(record));
       if (record != nullptr) {
         ++counts.duplicateLocations;
@@ -125,6 +166,18 @@ class CLineBatch {
     bool tooLong;
   };
 
+  void Add(std::string_view text, bool tooLong, std::uint64_t position) {
+    m_text.append(text);
+    m_lines.push_back(Line{m_text.size(), tooLong});
+    m_positions.push_back(position);
+  }
+  void AddFramed(std::string_view text, bool tooLong, std::uint64_t position, std::int64_t date) {
+    Add(text, tooLong, position);
+    m_dates.push_back(date);
+  }
+
+  std::int64_t Date(std::size_t i) const { return m_dates.empty() ? kNoFramedDate : m_dates[i]; }
+
   std::string_view Station(std::size_t i) const {
     const std::size_t begin = i == 0 ? 0 : m_keyEnds[i - 1];
     return std::string_view(m_keys).substr(begin, m_keyEnds[i] - begin);
@@ -141,6 +194,8 @@ class CLineBatch {
   // The reader's position after each line, apart from the rest: the thread
   // that stores the lines reads these and little else of what others wrote.
   std::vector<std::uint64_t> m_positions;
+  std::vector<std::int64_t> m_dates;  // the framing's date of each line; empty without a framing
+  std::vector<ObservationTime> m_times;  // of the accepted lines, when the newest report wins
   std::vector<std::unique_ptr<CSAData>> m_records;
   std::vector<unsigned char> m_accepted;
   std::string m_keys;                   // the stations of the accepted lines, end to end
@@ -154,12 +209,12 @@ class CLineBatch {
 // in file order to store them and hands them back for reading into again.
 class CImportPipeline {
  public:
-  CImportPipeline(CTextLineReader& reader, ReportLineDecoder decode, unsigned decoders, std::size_t batchLines)
-      : m_reader(reader), m_decode(decode) {
+  CImportPipeline(CTextLineReader& reader, const ReportSource& source, unsigned decoders, std::size_t batchLines)
+      : m_reader(reader), m_source(source) {
     // Enough batches for every decoder to have one in hand and one waiting,
     // while one is read and the oldest is stored.
     for (unsigned i = 0; i < 2 * decoders + 3; ++i) {
-      m_batches.push_back(std::make_unique<CLineBatch>(batchLines));
+      m_batches.push_back(std::make_unique<CLineBatch>(batchLines, source.newestWins));
       m_spare.push_back(m_batches.back().get());
     }
     try {
@@ -215,7 +270,7 @@ class CImportPipeline {
       bool more = true;
       std::exception_ptr error;
       try {
-        more = batch->Fill(m_reader);
+        more = batch->Fill(m_reader, m_source.framing);
       } catch (...) {
         // The lines read before it still go through.
         error = std::current_exception();
@@ -245,7 +300,7 @@ class CImportPipeline {
 
   void DecodeBatches() {
     while (CLineBatch* batch = TakeWhenThere(m_work, m_queue)) {
-      batch->Decode(m_decode);
+      batch->Decode(m_source.decode, m_source.newestWins);
       {
         const std::lock_guard<std::mutex> lock(m_mutex);
         batch->decoded = true;
@@ -267,7 +322,7 @@ class CImportPipeline {
   }
 
   CTextLineReader& m_reader;  // read by the reading thread only, until it ends
-  ReportLineDecoder m_decode;
+  const ReportSource& m_source;  // its framing too
   std::vector<std::unique_ptr<CLineBatch>> m_batches;
 
   std::mutex m_mutex;  // guards everything below and each batch's decoded flag
@@ -296,32 +351,120 @@ unsigned DecodingThreads(const CTextLineReader& reader, const ImportOptions& opt
 
 bool ImportReportLines(CTextLineReader& reader, ReportLineDecoder decode, CKeyedMap<CSAData>& reports,
                        ImportCounts& counts, CPlatformServices& platform, const ImportOptions& options) {
+  ReportSource source;
+  source.decode = decode;
+  return ImportReportLines(reader, source, reports, counts, platform, options);
+}
+
+bool ImportReportLines(CTextLineReader& reader, const ReportSource& source, CKeyedMap<CSAData>& reports,
+                       ImportCounts& counts, CPlatformServices& platform, const ImportOptions& options) {
   CImportProgress progress(&platform, reader.Size());
   const std::size_t batchLines = options.batchLines > 0 ? options.batchLines : kBatchLines;
+  CNewestReports newestTable;
+  CNewestReports* const newest = source.newestWins ? &newestTable : nullptr;
   std::unique_ptr<CImportPipeline> pipeline;
   if (const unsigned threads = DecodingThreads(reader, options); threads > 0) {
     try {
-      pipeline = std::make_unique<CImportPipeline>(reader, decode, threads, batchLines);
+      pipeline = std::make_unique<CImportPipeline>(reader, source, threads, batchLines);
     } catch (const std::system_error&) {
       // No threads to be had: the import goes on alone.
     }
   }
   if (pipeline != nullptr) {
     while (CLineBatch* batch = pipeline->Next()) {
-      batch->Apply(reports, counts, progress);
+      batch->Apply(reports, counts, progress, source, newest);
       pipeline->Recycle(batch);
     }
     pipeline.reset();  // the reading thread is done with the reader
   } else {
     // One batch at a time on this thread: the same steps, in turn.
-    CLineBatch batch(batchLines);
-    while (batch.Fill(reader)) {
-      batch.Decode(decode);
-      batch.Apply(reports, counts, progress);
+    CLineBatch batch(batchLines, source.newestWins);
+    while (batch.Fill(reader, source.framing)) {
+      batch.Decode(source.decode, source.newestWins);
+      batch.Apply(reports, counts, progress, source, newest);
     }
   }
   progress.Finish();
   return !reader.Failed();
+}
+
+namespace {
+
+// Days since 1970-01-01 of a date of the proleptic Gregorian calendar, and
+// back (the well-known era arithmetic, exact for every date).
+std::int64_t DaysFromCivil(std::int64_t y, int m, int d) {
+  y -= m <= 2 ? 1 : 0;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const std::int64_t yoe = y - era * 400;
+  const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+void CivilFromDays(std::int64_t z, std::int64_t& y, int& m) {
+  z += 719468;
+  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const std::int64_t doe = z - era * 146097;
+  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const std::int64_t mp = (5 * doy + 2) / 153;
+  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+}
+
+int DaysInMonth(std::int64_t y, int m) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  return m == 2 && leap ? 29 : kDays[m - 1];
+}
+
+// Within half a month a day and time is taken as the same month's.
+constexpr std::int32_t kHalfMonthMinutes = 15 * 24 * 60;
+
+}  // namespace
+
+std::int64_t MinutesSinceEpoch(int year, int month, int day, int hour, int minute) {
+  return (DaysFromCivil(year, month, day) * 24 + hour) * 60 + minute;
+}
+
+ObservationTime ObservationTimeOf(std::string_view report, std::int64_t framedDate) {
+  ObservationTime t;
+  const std::optional<ReportDayTime> dayTime = FindReportDayTime(report);
+  if (!dayTime) return t;
+  t.dayTime = (dayTime->day * 24 + dayTime->hour) * 60 + dayTime->minute;
+  if (framedDate == kNoFramedDate) return t;
+  // Far outside any calendar the date says nothing.
+  constexpr std::int64_t kYears = std::int64_t{1} << 40;
+  if (framedDate < -kYears || framedDate > kYears) return t;
+  const std::int64_t days = framedDate >= 0 ? framedDate / 1440 : (framedDate - 1439) / 1440;
+  std::int64_t year = 0;
+  int month = 0;
+  CivilFromDays(days, year, month);
+  std::int64_t best = kNoFramedDate;
+  for (int step = -1; step <= 1; ++step) {
+    std::int64_t y = year;
+    int m = month + step;
+    if (m < 1) {
+      m += 12;
+      --y;
+    } else if (m > 12) {
+      m -= 12;
+      ++y;
+    }
+    if (dayTime->day > DaysInMonth(y, m)) continue;
+    const std::int64_t minutes = (DaysFromCivil(y, m, dayTime->day) * 24 + dayTime->hour) * 60 + dayTime->minute;
+    const auto distance = [framedDate](std::int64_t v) { return v > framedDate ? v - framedDate : framedDate - v; };
+    if (best == kNoFramedDate || distance(minutes) < distance(best)) best = minutes;
+  }
+  t.minutes = best;
+  return t;
+}
+
+bool IsOlderObservation(const ObservationTime& a, const ObservationTime& b) {
+  if (a.minutes != kNoFramedDate && b.minutes != kNoFramedDate) return a.minutes < b.minutes;
+  if (a.dayTime < 0 || b.dayTime < 0) return false;
+  const std::int32_t diff = a.dayTime - b.dayTime;
+  return (diff < 0 && diff >= -kHalfMonthMinutes) || diff > kHalfMonthMinutes;
 }
 
 }  // namespace nimbulon

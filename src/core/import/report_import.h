@@ -10,6 +10,10 @@
 // and the table's order come out as they would one line at a time.
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
 #include <string_view>
 
 #include "core/framework/import_summary.h"
@@ -25,6 +29,43 @@ class CTextLineReader;
 // when the line is a report. It runs on several threads at once, so it must
 // depend on the line alone.
 using ReportLineDecoder = bool (*)(std::string_view line, CSAData& record);
+
+// No date from the framing of a line.
+inline constexpr std::int64_t kNoFramedDate = std::numeric_limits<std::int64_t>::min();
+
+// The lines around the reports of a source that holds more than report
+// lines (date lines, a table's header and columns). It sees every line of
+// the source in order, on one thread, and tells what each one is.
+class CReportFraming {
+ public:
+  enum class Role {
+    report,   // report holds the text to decode
+    framing,  // no report and not counted
+    pending,  // the line goes on in the next one (a quoted table field)
+  };
+
+  virtual ~CReportFraming() = default;
+  // What the line is. For a report: its text (valid until the next call)
+  // and the date and time the framing gives it, in minutes since
+  // 1970-01-01 00:00 UTC, or kNoFramedDate.
+  virtual Role Frame(std::string_view line, std::string_view& report, std::int64_t& date) = 0;
+  // After the last line: a report still pending, if any.
+  virtual bool Finish(std::string_view& /*report*/, std::int64_t& /*date*/) { return false; }
+};
+
+// When one import holds several reports of a station, the later line
+// replaces the earlier (the AWX rules), or, with newestWins, only a report
+// not older than the stored one does; an older one counts as a duplicate
+// and is dropped. The observation time is the report's ddhhmmZ group, with
+// the year and month its framing date gives.
+struct ReportSource {
+  ReportLineDecoder decode = nullptr;
+  CReportFraming* framing = nullptr;  // none: every line is a report line
+  bool newestWins = false;
+  // Runs on the calling thread for every accepted report; a report it
+  // refuses is dropped and not counted.
+  std::function<bool(const CSAData&)> keep;
+};
 
 // How one import is run; the defaults let the file and the machine decide.
 struct ImportOptions {
@@ -45,5 +86,25 @@ struct ImportOptions {
 // ended the file early; what was read before it stays stored.
 bool ImportReportLines(CTextLineReader& reader, ReportLineDecoder decode, CKeyedMap<CSAData>& reports,
                        ImportCounts& counts, CPlatformServices& platform, const ImportOptions& options = {});
+// The same for a source with its framing and its rules.
+bool ImportReportLines(CTextLineReader& reader, const ReportSource& source, CKeyedMap<CSAData>& reports,
+                       ImportCounts& counts, CPlatformServices& platform, const ImportOptions& options = {});
+
+// The observation time of a report with its framing date, in minutes since
+// 1970 when the date places it (the month of the date, or the one before
+// or after, whichever puts the report's day nearest to it); the ddhhmm of
+// the report alone otherwise.
+struct ObservationTime {
+  std::int64_t minutes = kNoFramedDate;  // since 1970; kNoFramedDate without a date
+  std::int32_t dayTime = -1;             // (day * 24 + hour) * 60 + minute; -1 without a ddhhmmZ group
+};
+ObservationTime ObservationTimeOf(std::string_view report, std::int64_t framedDate);
+// Whether a is older than b: by their dates when both have one, else by
+// their day and time within a month (a day far from the other's is taken
+// as the next month's); never when either has no day and time.
+bool IsOlderObservation(const ObservationTime& a, const ObservationTime& b);
+// Minutes since 1970-01-01 00:00 UTC of a date of the proleptic Gregorian
+// calendar.
+std::int64_t MinutesSinceEpoch(int year, int month, int day, int hour, int minute);
 
 }  // namespace nimbulon

@@ -33,6 +33,7 @@ constexpr CommandInfo kCommands[] = {
     {ID_STATIONS_DELETE_ALL, "&Delete All", nullptr, nullptr, "", ""},
     {ID_STATIONS_IMPORT, "&Import from WinPlanner text files...", nullptr, nullptr, "", ""},
     {ID_WEATHER_IMPORT, "&Import Real Weather Data...\tCtrl+I", nullptr, nullptr, "", "Import"},
+    {ID_WEATHER_DOWNLOAD, "Download &Current Weather...", nullptr, nullptr, "", "Download"},
     {ID_FS5_WRITE_STN, "&Write Weather to STN File...\tCtrl+W", nullptr, nullptr, "Ctrl+W", "Write STN"},
     {ID_FS5_REPORT, "Weather &Report\tCtrl+R", nullptr, nullptr, "Ctrl+R", "Weather Report"},
     {ID_PREFERENCES_OPTIONS, "&Options...", nullptr, nullptr, "", ""},
@@ -60,10 +61,10 @@ constexpr unsigned kToolbar[] = {
     ID_FILE_NEW,     ID_FILE_OPEN,    ID_FILE_SAVE,      kSeparator,       ID_EDIT_CUT,     ID_EDIT_COPY,
     ID_EDIT_PASTE,   kSeparator,      ID_FILE_PRINT,     kSeparator,       ID_WINDOW_TILE_HORZ, kSeparator,
     ID_RECORD_EDIT,  ID_RECORD_ADD,   ID_RECORD_DELETE,  kSeparator,       ID_WEATHER_FIND, kSeparator,
-    ID_WEATHER_IMPORT, kSeparator,    ID_FS5_REPORT,     ID_FS5_WRITE_STN, kSeparator,      ID_WINDOW_NEW_MAP,
-    kSeparator,      kSeparator,      ID_APP_ABOUT,      ID_CONTEXT_HELP,
+    ID_WEATHER_IMPORT, ID_WEATHER_DOWNLOAD, kSeparator, ID_FS5_REPORT,    ID_FS5_WRITE_STN, kSeparator,
+    ID_WINDOW_NEW_MAP, kSeparator,    kSeparator,        ID_APP_ABOUT,     ID_CONTEXT_HELP,
 };
-static_assert(std::size(kToolbar) == 28, "18 buttons and 10 separators");
+static_assert(std::size(kToolbar) == 29, "19 buttons and 10 separators");
 
 }  // namespace
 
@@ -125,7 +126,7 @@ std::vector<MenuPopup> MenuLayout(unsigned menu) {
               edit,
               {"We&ather",
                {ID_RECORD_ADD, ID_RECORD_DELETE, ID_RECORD_EDIT, kSeparator, ID_WEATHER_FIND, kSeparator,
-                ID_WEATHER_IMPORT}},
+                ID_WEATHER_IMPORT, ID_WEATHER_DOWNLOAD}},
               fs5, prefs, weatherView, weatherWindow, help};
     case kMenuStations:
       return {{"&File",

@@ -221,6 +221,7 @@ bool CNimbxDoc::HandlesCommand(unsigned id) const {
     case ID_RECORD_DELETE:
     case ID_WEATHER_FIND:
     case ID_WEATHER_IMPORT:
+    case ID_WEATHER_DOWNLOAD:
     case ID_FS5_WRITE_STN:
     case ID_FS5_REPORT:
     case ID_FILE_PRINT:
@@ -245,6 +246,7 @@ bool CNimbxDoc::IsCommandEnabled(unsigned id) const {
     case ID_WEATHER_FIND:
       return !editing && !m_pReports->IsEmpty();
     case ID_WEATHER_IMPORT:
+    case ID_WEATHER_DOWNLOAD:
     case ID_FS5_WRITE_STN:
       return !editing;
     case ID_FS5_REPORT:
@@ -284,10 +286,16 @@ CommandResult CNimbxDoc::OnCommand(unsigned id) {
       }
       break;
     case ID_WEATHER_IMPORT:
+    case ID_WEATHER_DOWNLOAD:
       try {
-        ImportAwxFile();
+        if (id == ID_WEATHER_IMPORT) {
+          ImportAwxFile();
+        } else {
+          DownloadCurrentWeather();
+        }
       } catch (const std::bad_alloc&) {
         // The reports stored before the failure stay: the set has changed.
+        // (A download reaches the set only in its last step, the merge.)
         Platform().EndWaitCursor();
         Platform().MessageBox(LoadMessage(IDP_FAILED_MEMORY_ALLOC), MsgIcon::exclamation, MsgButtons::ok);
         m_pCurrent = nullptr;

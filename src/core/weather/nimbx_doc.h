@@ -19,6 +19,7 @@ namespace nimbulon {
 
 class CStationDoc;
 class CTextLineReader;
+struct StationArea;
 
 // Hints the weather set sends to its windows.
 enum : int {
@@ -75,15 +76,27 @@ class CNimbxDoc : public CDocument {
   std::int16_t GetMode() const { return m_nMode; }
   CStationDoc& GetStationDoc() const { return m_stationDoc; }
 
-  // The AWX import command: file dialog, import, summary.
+  // The import command: file dialog, import of whatever report source the
+  // file holds (AWX by the AWX rules), summary.
   void ImportAwxFile();
   // The Open dialog for an AWX file: 0 when a file is open in the reader
   // and m_strImportPath holds its path, 1 when it cannot be opened, -1 when
   // the dialog was cancelled.
   int ChooseAwxFile(CTextLineReader& reader);
-  // Imports one file without dialogs or messages; false when it cannot be
-  // opened. Used by the command and by the command-line tool.
-  bool ImportAwxPath(const std::string& path, ImportCounts& counts);
+  // Imports one file of any report source without dialogs or messages;
+  // false when it cannot be opened or read to its end (failure, when given,
+  // then holds the message). Used by the command-line tool.
+  bool ImportAwxPath(const std::string& path, ImportCounts& counts, std::string* failure = nullptr);
+
+  // The Download Current Weather command: its dialog, the download, the
+  // import and the summary, or one message saying why it failed.
+  void DownloadCurrentWeather();
+  // Downloads the address and imports what it holds, all or nothing: the
+  // set changes only once the whole body has arrived and been read. With an
+  // area only the reports of the database's stations inside it are kept.
+  // False when the set was left as it was: failure then holds the message
+  // (UTF-8), empty when the user cancelled.
+  bool DownloadReports(const std::string& url, const StationArea* area, ImportCounts& counts, std::string& failure);
 
   // Stores or drops the report being added or edited, as the user
   // answers, before the usual question about saving; false when the user

@@ -1,5 +1,7 @@
 #include "ui/app/qt_platform.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
@@ -10,6 +12,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLibrary>
+#include <QLocale>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -22,6 +25,8 @@
 #include "core/resources/string_ids.h"
 #include "core/resources/string_table.h"
 #include "core/simout/situation_library.h"
+#include "net/http_download.h"
+#include "ui/app/download_dialog.h"
 #include "ui/app/main_frame.h"
 #include "ui/app/progress_wnd.h"
 #include "ui/app/search_dialog.h"
@@ -357,6 +362,50 @@ bool CQtPlatform::StartProgram(const std::string& program, const std::vector<std
   QStringList args;
   for (const std::string& a : arguments) args << PathToQString(a);
   return QProcess::startDetached(PathToQString(program), args, PathToQString(workingDirectory));
+}
+
+bool CQtPlatform::RunDownloadDialog(DownloadChoice& choice, const std::function<bool(const DownloadChoice&)>& onOk) {
+  CDownloadDialog dialog(choice, DialogParent());
+  dialog.SetOnOk(onOk);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  choice = dialog.Choice();
+  return true;
+}
+
+DownloadResult CQtPlatform::Download(const DownloadRequest& request) {
+  CHttpDownload download;
+  // A modal dialog at once, so nothing behind it runs twice meanwhile; its
+  // Cancel (or Escape) stops the download.
+  QDialog dialog(DialogParent());
+  dialog.setObjectName(kDownloadWaitDialogName);
+  dialog.setWindowTitle(ToQString(LoadResourceString(IDS_APP_TITLE)));
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(new QLabel("Downloading " + QString::fromStdString(request.url) + " ...", &dialog));
+  auto* bytes = new QLabel(&dialog);
+  bytes->setObjectName(kDownloadBytesLabelName);
+  layout->addWidget(bytes);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, &dialog);
+  layout->addWidget(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  QObject::connect(&dialog, &QDialog::rejected, &dialog, [&download] { download.Cancel(); });
+  dialog.setWindowModality(Qt::ApplicationModal);
+  dialog.show();
+
+  // The cloud moves with the bytes: across the bar when the size is known,
+  // a step per piece when it is not.
+  int steps = 0;
+  const QLocale locale;
+  const DownloadResult result = download.Run(request, [&](std::int64_t received, std::int64_t total) {
+    const int percent = total > 0 ? static_cast<int>(std::min<std::int64_t>(99, received * 100 / total)) + 1
+                                  : (steps++ * 5) % 100 + 1;
+    SetProgress(percent);
+    bytes->setText(total > 0 ? QStringLiteral("%1 of %2").arg(locale.formattedDataSize(received),
+                                                              locale.formattedDataSize(total))
+                             : locale.formattedDataSize(received));
+  });
+  SetProgress(0);
+  dialog.hide();
+  return result;
 }
 
 bool CQtPlatform::RunSearchDialog(const std::function<void(const std::string& find, int where)>& onOk) {

@@ -1,8 +1,9 @@
 #pragma once
 // The platform services of the desktop program: Qt message boxes and file
 // dialogs, QSettings in INI format, the status bar's progress cloud, the
-// wait cursor, shared libraries (loaded by absolute path only) and
-// processes, detached or waited for behind a small Cancel dialog.
+// wait cursor, shared libraries (loaded by absolute path only),
+// processes, detached or waited for behind a small Cancel dialog, and
+// downloads behind another.
 
 #include <QPointer>
 #include <QSettings>
@@ -20,6 +21,10 @@ class CMainFrame;
 
 // The object name of the dialog shown while RunProgramAndWait waits.
 inline constexpr const char* kProgramWaitDialogName = "programWait";
+// The object name of the dialog shown while Download waits, and of its
+// label with the bytes received.
+inline constexpr const char* kDownloadWaitDialogName = "downloadWait";
+inline constexpr const char* kDownloadBytesLabelName = "downloadBytes";
 
 // The settings file: the one given on the command line, else the one named
 // by NIMBULON_SETTINGS, else nimbulon.ini in the user's configuration
@@ -71,6 +76,8 @@ class CQtPlatform : public CPlatformServices {
                                            const WeatherArea* departure, const WeatherArea* arrival,
                                            std::int16_t fsVersion, const std::string& situationFile) override;
   bool RunSearchDialog(const std::function<void(const std::string& find, int where)>& onOk) override;
+  bool RunDownloadDialog(DownloadChoice& choice, const std::function<bool(const DownloadChoice&)>& onOk) override;
+  DownloadResult Download(const DownloadRequest& request) override;
 
  private:
   QWidget* DialogParent() const;

@@ -38,6 +38,8 @@ TEST(SettingsTable, HoldsEveryKeyOnceWithItsDefault) {
       {"Recent File List", "File4", ""},
       {"Settings", "PreviewPages", "0"},
       {"Preferences", "Map Frame position", "22 0 1 -1 -1 -4 -23 30 20 670 470"},
+      {"Download", "URL", "https://aviationweather.gov/data/cache/metars.cache.csv.gz"},
+      {"Download", "Listed Area Only", "1"},
   };
   ASSERT_EQ(AllSettings().size(), std::size(expected));
   std::set<std::pair<std::string, std::string>> seen;

@@ -169,5 +169,32 @@ TEST(TextLineReader, AStreamIsReadAsItComesAndLeftOpen) {
   EXPECT_EQ(std::fclose(stream), 0);
 }
 
+TEST(TextLineReader, BytesInMemoryReadLikeAFileAndPeekTakesNothing) {
+  // The same limits as a file: a line past the limit is one unreadable
+  // line, the last needs no line feed.
+  const std::string text = "first\r\n" + std::string(kLimit + 1, 'b') + "\nsecond\nlast";
+  CTextLineReader reader;
+  reader.OpenBytes(text);
+  EXPECT_TRUE(reader.IsOpen());
+  EXPECT_EQ(reader.Size(), text.size());
+  EXPECT_EQ(reader.Peek(3), "fir");
+  EXPECT_EQ(reader.Peek(7), "first\r\n");
+  EXPECT_EQ(reader.Position(), 0u);
+  EXPECT_EQ(LinesMarked(reader), (std::vector<std::string>{"first", "<too long>", "second", "last"}));
+  EXPECT_EQ(reader.Position(), text.size());
+  EXPECT_EQ(reader.Peek(10), "");
+  reader.Close();
+  EXPECT_FALSE(reader.IsOpen());
+
+  // A peek past the end gives what there is; the lines still come whole.
+  CTempDir dir;
+  ASSERT_EQ(reader.Open(dir.Write("short.txt", "a\nb")), FileError::none);
+  EXPECT_EQ(reader.Peek(CTextLineReader::kPeekLimit), "a\nb");
+  EXPECT_EQ(LinesMarked(reader), (std::vector<std::string>{"a", "b"}));
+  reader.OpenBytes({});
+  EXPECT_EQ(reader.Peek(4), "");
+  EXPECT_TRUE(LinesMarked(reader).empty());
+}
+
 }  // namespace
 }  // namespace nimbulon

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "awx_lines.h"
+#include "report_tables.h"
 #include "core/framework/archive.h"
 #include "core/framework/text_line_reader.h"
 #include "core/import/report_decoder.h"
@@ -24,6 +25,7 @@ namespace {
 
 using testing::CFakePlatform;
 using testing::CTempDir;
+using testing::TableBytes;
 
 const char kKsfo1[] = "METAR KSFO 121756Z 27015G25KT 10SM FEW008 BKN250 18/12 A2992 RMK AO2";
 const char kKsfo2[] = "METAR KSFO 121856Z 28012KT 10SM SCT010 17/11 A2990 RMK AO2";
@@ -156,16 +158,6 @@ ImportRun RunImport(const std::string& path, const ImportOptions& options, CKeye
   run.progress = platform.progress;
   for (std::thread::id id : platform.threads) EXPECT_EQ(id, std::this_thread::get_id());
   return run;
-}
-
-// The table as a file holds it: every key and field, in the table's order.
-std::string TableBytes(const CKeyedMap<CSAData>& table) {
-  CArchive ar;
-  for (auto item : table) {
-    ar.WriteString(item.key);
-    item.value->Serialize(ar);
-  }
-  return ar.TakeBytes();
 }
 
 TEST_F(AwxImport, ThreadsChangeNothingButTheTime) {

@@ -1,6 +1,7 @@
 // The decoder's single pass against the rules stated one item at a time,
 // each as a plain search over a list of word strings, on a large corpus:
-// the sample file, generated report lines and mangled copies of them.
+// the sample file, generated report lines with and without their type
+// word, and mangled copies of them.
 // Every field must come out the same, for rejected lines too (the
 // command-line tool prints those).
 
@@ -135,7 +136,19 @@ struct ReferenceWords {
 ReferenceWords Prepare(std::vector<std::string> words) {
   ReferenceWords r;
   if (!words.empty() && !words.back().empty() && words.back().back() == '=') words.back().pop_back();
-  if (words.size() > 2 && words[1] == "COR") r.station = 2;
+  auto isStation = [](const std::string& w) {
+    if (w.size() != 4 || !(w[0] >= 'A' && w[0] <= 'Z')) return false;
+    for (char c : w) {
+      if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+  };
+  if (words.size() >= 2 && HasShape(words[1], "999999Z") && isStation(words[0])) {
+    // Without its type word: the station first, the groups from the time on.
+    r.station = 0;
+  } else if (words.size() > 2 && words[1] == "COR") {
+    r.station = 2;
+  }
   r.first = r.station + 1;
   r.w = std::move(words);
   const int rmk = FirstWord(r.w, r.first, r.w.size(), [](const std::string& s) { return s == "RMK"; });
@@ -278,6 +291,12 @@ std::vector<std::string> Corpus() {
     corpus.push_back(line + (i % 3 == 0 ? "\r\n" : "\n"));
     corpus.push_back(Mangle(line, rng));
     corpus.push_back(Mangle(line + "\n", rng));
+    // The same report without its type word, as the feeds write it.
+    if (const std::size_t blank = line.find(' '); i % 2 == 0 && blank != std::string::npos) {
+      const std::string bare = line.substr(blank + 1);
+      corpus.push_back(bare + "\n");
+      corpus.push_back(Mangle(bare, rng));
+    }
   }
   // Short lines of the characters that matter, and lines long enough to
   // pass the room that most lines fit in.
@@ -318,6 +337,7 @@ TEST(ReportDecoderReference, EveryFieldOfEveryLineAsTheRulesSay) {
   const std::vector<std::string> corpus = Corpus();
   int accepted = 0;
   int rejectedAfterStation = 0;
+  int acceptedWithoutType = 0;
   for (const std::string& line : corpus) {
     // Records that start out alike, and out of defaults, so that a field
     // one path leaves alone shows.
@@ -332,6 +352,7 @@ TEST(ReportDecoderReference, EveryFieldOfEveryLineAsTheRulesSay) {
     if (::testing::Test::HasFailure()) return;  // one line is enough to see
     accepted += f ? 1 : 0;
     rejectedAfterStation += !f && fast.m_strStation.size() == 4 ? 1 : 0;
+    acceptedWithoutType += f && line.rfind(fast.m_strStation + " ", 0) == 0 ? 1 : 0;
 
     EXPECT_EQ(SplitWords(line), ReferenceSplit(WithoutLineEnd(line))) << line;
     CSAData fromWords;
@@ -345,6 +366,7 @@ TEST(ReportDecoderReference, EveryFieldOfEveryLineAsTheRulesSay) {
   // The corpus reaches both outcomes in numbers.
   EXPECT_GT(accepted, 5000);
   EXPECT_GT(rejectedAfterStation, 1000);
+  EXPECT_GT(acceptedWithoutType, 1000);
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
-
 
 namespace nimbulon {
 namespace {
@@ -124,6 +124,76 @@ TEST(ReportDecoder, StationWord) {
     CSAData r;
     EXPECT_EQ(DecodeReportLine(c.line, r), c.accepted) << c.line;
     EXPECT_EQ(r.m_strStation, c.station) << c.line;
+  }
+}
+
+TEST(ReportDecoder, AReportWithoutItsTypeWord) {
+  // A station, then the day and time: the feeds of current reports leave
+  // the type word out.
+  const Decoded ksfo{"KSFO", kCoverFEW, 1000, 0, 0, 280, 15, 0, 30.12, 59, 50, 10, 0};
+  SCOPED_TRACE("without the type word");
+  ExpectDecoded(Decode("KSFO 220456Z 28015KT 10SM FEW010 15/10 A3012\n"), ksfo);
+  // The same report with its type word decodes the same, as it always did.
+  ExpectDecoded(Decode("METAR KSFO 220456Z 28015KT 10SM FEW010 15/10 A3012\n"), ksfo);
+  ExpectDecoded(Decode("SPECI KSFO 220456Z 28015KT 10SM FEW010 15/10 A3012"), ksfo);
+  EXPECT_EQ(Decode("KSFO 220456Z 28015KT 10SM FEW010 15/10 A3012\n").m_strReport,
+            "KSFO 220456Z 28015KT 10SM FEW010 15/10 A3012");
+  // A CB of the station is still no thunderstorm; one of the groups is.
+  EXPECT_EQ(Decode("KCBM 220456Z 28015KT 15/10 A3012").m_lThunder, 0);
+  EXPECT_EQ(Decode("KPIT 091955Z COR 22015G25KT OVC010CB 18/16 A2992").m_lThunder, 1);
+
+  const struct {
+    std::string line;
+    bool accepted;
+    std::string station;
+  } cases[] = {
+      {"K1A5 220456Z 15/10 A3012", true, "K1A5"},
+      {"CYYB 070900Z AUTO 00000KT 9SM CLR 07/06 A3027 RMK SLP256=", true, "CYYB"},
+      // Only a station's shape and a real ddhhmmZ group make a report of
+      // a line that was none before.
+      {"ksfo 220456Z 15/10 A3012", false, "220456Z"},
+      {"1SFO 220456Z 15/10 A3012", false, "220456Z"},
+      {"KSF 220456Z 15/10 A3012", false, "220456Z"},
+      {"KSFO 220456 15/10 A3012", false, "220456"},
+      {"KSFO 22045Z 15/10 A3012", false, "22045Z"},
+      {"KSFO 2204567Z 15/10 A3012", false, "2204567Z"},
+      {"KSFO 220456Z", false, "KSFO"},
+      {"KSFO 220456Z 28015KT 10SM", false, "KSFO"},
+      // A station word where the old rules look for it still wins.
+      {"SA KSFO 220456Z 15/10 A3012", true, "KSFO"},
+  };
+  for (const auto& c : cases) {
+    CSAData r;
+    EXPECT_EQ(DecodeReportLine(c.line, r), c.accepted) << c.line;
+    EXPECT_EQ(r.m_strStation, c.station) << c.line;
+    CSAData fromWords;
+    EXPECT_EQ(DecodeWords(SplitWords(c.line), fromWords), c.accepted) << c.line;
+  }
+}
+
+TEST(ReportDecoder, DayAndTimeOfAReport) {
+  const struct {
+    std::string line;
+    std::optional<ReportDayTime> time;
+  } cases[] = {
+      {"METAR KSFO 220456Z 28015KT 15/10 A3012", ReportDayTime{22, 4, 56}},
+      {"KSFO 010000Z 28015KT 15/10 A3012\r\n", ReportDayTime{1, 0, 0}},
+      {"METAR COR EGLL 312359Z 24012KT 12/08 Q1013", ReportDayTime{31, 23, 59}},
+      {"KSFO 220456Z=", ReportDayTime{22, 4, 56}},
+      {"METAR KSFO 28015KT 15/10 A3012 RMK 220456Z", std::nullopt},
+      {"METAR KSFO 320456Z 15/10", std::nullopt},
+      {"METAR KSFO 002400Z 15/10", std::nullopt},
+      {"METAR KSFO 222460Z 15/10", std::nullopt},
+      {"220456Z KSFO", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const std::optional<ReportDayTime> t = FindReportDayTime(c.line);
+    ASSERT_EQ(t.has_value(), c.time.has_value()) << c.line;
+    if (!t) continue;
+    EXPECT_EQ(t->day, c.time->day) << c.line;
+    EXPECT_EQ(t->hour, c.time->hour) << c.line;
+    EXPECT_EQ(t->minute, c.time->minute) << c.line;
   }
 }
 

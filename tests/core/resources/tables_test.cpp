@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 
 #include "core/resources/command_table.h"
@@ -40,6 +41,8 @@ TEST(CommandTable, IdsAreUniqueAndPromptsComeFromTheStringTable) {
   EXPECT_EQ(MenuText(ID_RECORD_ADD, kMenuStations), "&Add...");
   EXPECT_EQ(CommandKeys(ID_EDIT_CUT), (std::vector<std::string>{"Ctrl+X", "Shift+Del"}));
   EXPECT_TRUE(CommandKeys(ID_WEATHER_IMPORT).empty());
+  EXPECT_EQ(MenuText(ID_WEATHER_DOWNLOAD, kMenuWeather), "Download &Current Weather...");
+  EXPECT_EQ(CommandPrompt(ID_WEATHER_DOWNLOAD), "Download the current weather reports and import them into this set");
   // One key for both Find commands; the main window gives it to the one of
   // the menu shown.
   EXPECT_EQ(CommandKeys(ID_STATIONS_FIND), CommandKeys(ID_WEATHER_FIND));
@@ -62,8 +65,21 @@ TEST(CommandTable, EveryMenuAndToolbarEntryIsACommand) {
       EXPECT_NE(FindCommand(id), nullptr) << id;
     }
   }
-  EXPECT_EQ(buttons, 18);
+  EXPECT_EQ(buttons, 19);
   EXPECT_EQ(MenuLayout(kMenuWeather).size(), 8u);
+  // Each item of the Weather menu has a letter of its own for the keyboard.
+  for (const auto& popup : MenuLayout(kMenuWeather)) {
+    if (std::string(popup.title) != "We&ather") continue;
+    std::set<char> letters;
+    for (unsigned id : popup.items) {
+      const std::string text = MenuText(id, kMenuWeather);
+      const std::size_t amp = text.find('&');
+      if (id == kSeparator || amp == std::string::npos) continue;
+      EXPECT_TRUE(letters.insert(static_cast<char>(std::tolower(static_cast<unsigned char>(text[amp + 1])))).second)
+          << text;
+    }
+    EXPECT_EQ(letters.size(), 6u);
+  }
   EXPECT_EQ(MenuLayout(kMenuMain).size(), 5u);
   EXPECT_EQ(MenuLayout(kMenuStations).size(), 7u);
 }

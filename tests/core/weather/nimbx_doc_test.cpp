@@ -539,19 +539,20 @@ TEST_F(WeatherDoc, DeleteCurrentRemovesTheReportAndItsWindsAloft) {
 }
 
 TEST_F(WeatherDoc, CommandEnablingInEveryMode) {
-  const unsigned ids[] = {ID_RECORD_ADD,   ID_RECORD_EDIT,   ID_RECORD_DELETE, ID_WEATHER_FIND,
-                          ID_WEATHER_IMPORT, ID_FS5_WRITE_STN, ID_FS5_REPORT,    ID_FILE_PRINT};
+  const unsigned ids[] = {ID_RECORD_ADD,     ID_RECORD_EDIT,      ID_RECORD_DELETE, ID_WEATHER_FIND,
+                          ID_WEATHER_IMPORT, ID_WEATHER_DOWNLOAD, ID_FS5_WRITE_STN, ID_FS5_REPORT,
+                          ID_FILE_PRINT};
   struct Case {
     std::int16_t mode;
     bool reports, current;
     std::vector<bool> enabled;  // in the order of ids
   } cases[] = {
-      {kModeBrowse, false, false, {1, 0, 0, 0, 1, 1, 0, 0}},
-      {kModeBrowse, true, false, {1, 0, 0, 1, 1, 1, 0, 0}},
-      {kModeBrowse, true, true, {1, 1, 1, 1, 1, 1, 1, 0}},
-      {kModeEdit, true, true, {0, 0, 0, 0, 0, 0, 1, 0}},
-      {kModeAdd, true, true, {0, 0, 0, 0, 0, 0, 1, 0}},
-      {kModeAdd, false, false, {0, 0, 0, 0, 0, 0, 0, 0}},
+      {kModeBrowse, false, false, {1, 0, 0, 0, 1, 1, 1, 0, 0}},
+      {kModeBrowse, true, false, {1, 0, 0, 1, 1, 1, 1, 0, 0}},
+      {kModeBrowse, true, true, {1, 1, 1, 1, 1, 1, 1, 1, 0}},
+      {kModeEdit, true, true, {0, 0, 0, 0, 0, 0, 0, 1, 0}},
+      {kModeAdd, true, true, {0, 0, 0, 0, 0, 0, 0, 1, 0}},
+      {kModeAdd, false, false, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " reports " << c.reports << " current " << c.current);
@@ -591,13 +592,14 @@ TEST_F(WeatherDoc, DisabledCommandsDoNothing) {
   platform.searchAnswers.push_back({true, "KSEA", kSearchInId});
   platform.answers.push_back(MsgAnswer::yes);
   for (unsigned id : {ID_RECORD_ADD, ID_RECORD_EDIT, ID_RECORD_DELETE, ID_WEATHER_FIND, ID_WEATHER_IMPORT,
-                      ID_FS5_WRITE_STN, ID_FILE_PRINT}) {
+                      ID_WEATHER_DOWNLOAD, ID_FS5_WRITE_STN, ID_FILE_PRINT}) {
     EXPECT_EQ(doc.OnCommand(id), CommandResult::handled) << id;
   }
   EXPECT_EQ(doc.GetMode(), kModeEdit);
   EXPECT_TRUE(view.hints.empty());
   EXPECT_TRUE(platform.messages.empty());
   EXPECT_TRUE(platform.openFilters.empty());
+  EXPECT_TRUE(platform.downloadDialogs.empty());
   EXPECT_EQ(platform.searchAnswers.size(), 1u);
   EXPECT_EQ(doc.GetReports().GetCount(), 1u);
   // Still open while editing: the report window.

@@ -1,0 +1,93 @@
+#pragma once
+// The sources of report lines the import reads, told apart by their
+// content and never by a file's name:
+//   - AWX files, and plain report text one report per line (with or without
+//     the METAR or SPECI word): the AWX rules, the later line of a station
+//     wins;
+//   - the hourly cycle files of the public feed: a date line
+//     "YYYY/MM/DD HH:MM", the report, a blank line;
+//   - the CSV cache of current reports: preamble lines, a header row with a
+//     raw_text column, one row per station (RFC 4180 quoting).
+// A source is taken for a cycle file or a CSV cache only when its framing
+// says so beyond doubt; anything else goes by the AWX rules. In the last
+// two the newest observation of a station wins. Any of them may come
+// gzip-compressed.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/framework/file_io.h"
+#include "core/framework/import_summary.h"
+#include "core/framework/keyed_map.h"
+#include "core/framework/text_line_reader.h"
+#include "core/import/report_import.h"
+#include "core/weather/weather_data.h"
+
+namespace nimbulon {
+
+class CPlatformServices;
+
+enum class ReportSourceKind { awx, cycle, csv };
+
+// The most a compressed source or a download holds, and the most it may
+// decompress to.
+inline constexpr std::uint64_t kMaxReportSourceBytes = std::uint64_t{64} << 20;
+
+// What the first bytes of a source's text say it is. whole: head is all of
+// it (else its last line may be cut and is not looked at).
+ReportSourceKind RecognizeReportSource(std::string_view head, bool whole);
+
+enum class SourceError {
+  none,
+  file,           // the file could not be opened or read (FileErrorOf tells why)
+  gzipDamaged,    // its compressed data is damaged
+  gzipTruncated,  // its compressed data ends early
+  tooLarge,       // more than kMaxReportSourceBytes, compressed or not
+};
+
+// The cause of an error as the user reads it (UTF-8), for a message that
+// names the file or the address.
+std::string SourceErrorCause(SourceError error);
+
+// A source opened for the import: its reader at the first line and what
+// the content is.
+class CReportSourceReader {
+ public:
+  CReportSourceReader() = default;
+  CReportSourceReader(const CReportSourceReader&) = delete;
+  CReportSourceReader& operator=(const CReportSourceReader&) = delete;
+
+  // A file: text is read from it as it comes; gzip data is read whole and
+  // decompressed first.
+  SourceError Open(const std::string& path);
+  // The same for a reader the caller opened on the file at path; it is
+  // read from there unless the file is compressed.
+  SourceError Adopt(CTextLineReader& reader, const std::string& path);
+  // Bytes in memory (a downloaded body), gzip or not.
+  SourceError OpenBytes(std::string bytes);
+
+  FileError FileErrorOf() const { return m_fileError; }
+  ReportSourceKind Kind() const { return m_kind; }
+  CTextLineReader& Reader() { return *m_pReader; }
+
+ private:
+  SourceError FromMemory();
+  void Recognize();
+
+  CTextLineReader m_own;
+  CTextLineReader* m_pReader = &m_own;
+  std::string m_bytes;  // what m_own reads when the source is in memory
+  ReportSourceKind m_kind = ReportSourceKind::awx;
+  FileError m_fileError = FileError::none;
+};
+
+// Imports the opened source into the table by the rules of its kind (see
+// report_import.h for the counts); keep, when given, chooses the reports
+// that are stored. False when a read error ended it early.
+bool ImportReportSource(CReportSourceReader& source, CKeyedMap<CSAData>& reports, ImportCounts& counts,
+                        CPlatformServices& platform, const std::function<bool(const CSAData&)>& keep = {},
+                        const ImportOptions& options = {});
+
+}  // namespace nimbulon

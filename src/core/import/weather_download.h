@@ -1,0 +1,46 @@
+#pragma once
+// Downloading the current weather into a weather set: the body of an http
+// or https address through the platform, within limits, read as a report
+// source (the CSV cache, gzip or not, or a cycle file) into a table of its
+// own and only then merged into the set, so that a failure anywhere leaves
+// the set as it was. The weather set's command (CNimbxDoc::
+// DownloadCurrentWeather) is defined beside these functions.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/framework/import_summary.h"
+#include "core/framework/platform.h"
+#include "core/import/report_sources.h"
+
+namespace nimbulon {
+
+struct DownloadLimits {
+  std::uint64_t maxBytes = kMaxReportSourceBytes;  // the body, compressed or not
+  int idleTimeoutMs = 30000;                       // without a byte
+};
+
+// The limits every download runs with.
+DownloadLimits CurrentDownloadLimits();
+
+// An address that may be downloaded: http:// or https:// and a host.
+bool IsDownloadAddress(std::string_view url);
+
+// Why a download did not end with its body, as the user reads it (UTF-8);
+// empty for one the user cancelled.
+std::string DownloadFailureCause(const DownloadResult& result, const DownloadLimits& limits);
+
+// Moves every report of the scratch table into the set's table as storing
+// them one by one in the order they first came would have: the set's order
+// comes out as that of an import straight into it. Counts that the scratch
+// import counted as new turn into duplicates for stations the set held.
+void MergeReportTable(CKeyedMap<CSAData>& scratch, CKeyedMap<CSAData>& reports, ImportCounts& counts);
+
+namespace detail {
+// The tests' own limits (a short timeout, a small body); returns the ones
+// they replace.
+DownloadLimits SetDownloadLimitsForTesting(const DownloadLimits& limits);
+}  // namespace detail
+
+}  // namespace nimbulon
