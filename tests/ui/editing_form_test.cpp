@@ -41,6 +41,14 @@ TEST_F(FormTest, BrowseShowsTheCurrentReportLocked) {
   m_doc.SelectReport("KXYZ");
   EXPECT_EQ(Label(f, 1019)->text(), "");
   EXPECT_FALSE(Label(f, 1028)->isVisible());
+
+  // Nor has the form when no report is current, as after an import.
+  m_doc.SelectReport("KSEA");
+  m_doc.m_pCurrent = nullptr;
+  m_doc.UpdateAllViews(HINT_REFRESH);
+  EXPECT_EQ(Edit(f, 1002)->text(), "");
+  EXPECT_EQ(Label(f, 1019)->text(), "");
+  EXPECT_FALSE(Label(f, 1028)->isVisible());
 }
 
 TEST_F(FormTest, AddStoresTheFormWithDefaultsAndEveryWindowFollows) {

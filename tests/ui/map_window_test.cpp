@@ -155,7 +155,7 @@ TEST_F(MapWindowTest, TheStationMenuHandsTheStationToTheSituationHook) {
   EXPECT_TRUE(texts.contains("Use as en route"));
   EXPECT_TRUE(texts.contains("Use as arrival"));
   EXPECT_TRUE(texts.contains("Use as aircraft position"));
-  EXPECT_TRUE(texts.contains("Fit &Set\tF"));
+  EXPECT_TRUE(texts.contains("&Fit Set\tF"));
   auto* arrival = popup->findChild<QAction*>(QStringLiteral("pick%1").arg(kRoleArrival));
   ASSERT_NE(arrival, nullptr);
   EXPECT_TRUE(arrival->isEnabled());

@@ -43,7 +43,7 @@ constexpr CommandInfo kCommands[] = {
     // The map window takes the fit keys itself, so typing in a form never
     // triggers them; the menus show them.
     {ID_WINDOW_NEW_MAP, "New &Map Window", nullptr, nullptr, "", "Map"},
-    {ID_MAP_FIT_SET, "Fit &Set\tF", nullptr, nullptr, "", ""},
+    {ID_MAP_FIT_SET, "&Fit Set\tF", nullptr, nullptr, "", ""},
     {ID_MAP_FIT_AREA, "Fit &Listed Area\tHome", nullptr, nullptr, "", ""},
     {ID_WINDOW_CASCADE, "&Cascade", nullptr, nullptr, "", ""},
     {ID_WINDOW_TILE_HORZ, "&Tile", nullptr, nullptr, "", "Tile"},

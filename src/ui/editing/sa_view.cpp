@@ -309,7 +309,9 @@ void CSAView::ClearForm() {
 void CSAView::ShowStationName() {
   CNimbxDoc* doc = GetDocument();
   if (doc == nullptr) return;
-  m_strStationName = doc->GetStation().m_strName;
+  // The set keeps the last station it looked up; with no report current
+  // (after an import, say) that name belongs to nothing the form shows.
+  m_strStationName = doc->GetCurrentReport() != nullptr ? doc->GetStation().m_strName : std::string();
   m_pIcon->setVisible(!m_strStationName.empty());
   UpdateData(false);
 }

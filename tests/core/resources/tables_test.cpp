@@ -67,18 +67,20 @@ TEST(CommandTable, EveryMenuAndToolbarEntryIsACommand) {
   }
   EXPECT_EQ(buttons, 19);
   EXPECT_EQ(MenuLayout(kMenuWeather).size(), 8u);
-  // Each item of the Weather menu has a letter of its own for the keyboard.
-  for (const auto& popup : MenuLayout(kMenuWeather)) {
-    if (std::string(popup.title) != "We&ather") continue;
-    std::set<char> letters;
-    for (unsigned id : popup.items) {
-      const std::string text = MenuText(id, kMenuWeather);
-      const std::size_t amp = text.find('&');
-      if (id == kSeparator || amp == std::string::npos) continue;
-      EXPECT_TRUE(letters.insert(static_cast<char>(std::tolower(static_cast<unsigned char>(text[amp + 1])))).second)
-          << text;
+  // Each item of a menu has a letter of its own for the keyboard, but for
+  // the station database's Delete and Delete All, which the program has
+  // always named so.
+  for (unsigned menu : {kMenuMain, kMenuWeather, kMenuStations}) {
+    for (const auto& popup : MenuLayout(menu)) {
+      std::set<char> letters;
+      for (unsigned id : popup.items) {
+        const std::string text = MenuText(id, menu);
+        const std::size_t amp = text.find('&');
+        if (id == kSeparator || id == ID_STATIONS_DELETE_ALL || amp == std::string::npos) continue;
+        EXPECT_TRUE(letters.insert(static_cast<char>(std::tolower(static_cast<unsigned char>(text[amp + 1])))).second)
+            << popup.title << ": " << text;
+      }
     }
-    EXPECT_EQ(letters.size(), 6u);
   }
   EXPECT_EQ(MenuLayout(kMenuMain).size(), 5u);
   EXPECT_EQ(MenuLayout(kMenuStations).size(), 7u);
