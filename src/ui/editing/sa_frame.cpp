@@ -16,7 +16,7 @@
 namespace nimbulon {
 
 CSAFrame::CSAFrame(CNimbxDoc& doc, QWidget* parent)
-    : CDocFrame(parent), m_placement(ParsePlacement(settings::kFramePosition.defaultValue)) {
+    : CDocFrame(parent) {
   setAttribute(Qt::WA_DeleteOnClose);
   m_pForm = new CSAView;
   m_pList = new CSAListView;
@@ -28,35 +28,16 @@ CSAFrame::CSAFrame(CNimbxDoc& doc, QWidget* parent)
   m_pForm->OnUpdate(HINT_INITIAL);
   m_pList->OnUpdate(HINT_INITIAL);
 
-  m_bRestorePos = RestorePlacement(*this, doc.Platform(), settings::kFramePosition, &m_placement);
+  KeepViews({m_pForm, m_pList}, &settings::kFramePosition);
+  m_bRestorePos = RestoreFramePlacement();
   m_wndSplitter->setSizes({kFormPaneWidth, std::max(1, width() - kFormPaneWidth)});
 }
 
-CSAFrame::~CSAFrame() {
-  // A window destroyed without closing still leaves its place behind,
-  // as long as its set is there to reach the settings.
-  if (!m_bDetached && GetDocument() != nullptr) Detach();
-}
+CSAFrame::~CSAFrame() = default;
 
 CDocument* CSAFrame::GetDocument() const { return m_pForm->GetDocument(); }
 
 unsigned CSAFrame::MenuId() const { return kMenuWeather; }
-
-void CSAFrame::closeEvent(QCloseEvent* event) {
-  CDocFrame::closeEvent(event);
-  if (!event->isAccepted()) return;
-  Detach();
-}
-
-void CSAFrame::Detach() {
-  if (m_bDetached) return;
-  m_bDetached = true;
-  CDocument* doc = GetDocument();
-  if (doc == nullptr) return;
-  SavePlacement(*this, doc->Platform(), settings::kFramePosition, m_placement);
-  doc->RemoveView(m_pForm);
-  doc->RemoveView(m_pList);
-}
 
 void RefreshCommandUI(QWidget* from) {
   for (QWidget* w = from; w != nullptr; w = w->parentWidget()) {

@@ -10,7 +10,6 @@
 
 #include <QPointer>
 
-#include "core/app/window_placement.h"
 #include "ui/framework/doc_frame.h"
 
 class QScrollArea;
@@ -43,18 +42,10 @@ class CSAFrame : public CDocFrame {
   // True when the saved placement was applied (the setting was not empty).
   bool m_bRestorePos = true;
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-
  private:
-  // Writes the placement and leaves the set's views, once.
-  void Detach();
-
   QSplitter* m_wndSplitter;
   CSAView* m_pForm;
   CSAListView* m_pList;
-  WindowPlacement m_placement;  // as applied; the fields Qt cannot report
-  bool m_bDetached = false;
 };
 
 // Brings the main window's menus and toolbar up to date after a form or

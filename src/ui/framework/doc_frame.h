@@ -12,11 +12,17 @@
 
 #include <QMdiSubWindow>
 
+#include <vector>
+
+#include "core/app/window_placement.h"
+
 class QMenu;
 
 namespace nimbulon {
 
 class CDocument;
+class CView;
+struct SettingKey;
 
 // Takes every key off the actions of a window's own menu. The desktop's
 // theme may give its Close both Ctrl+F4 and Ctrl+W, and Ctrl+W is Write
@@ -28,6 +34,7 @@ class CDocFrame : public QMdiSubWindow {
   Q_OBJECT
  public:
   explicit CDocFrame(QWidget* parent = nullptr);
+  ~CDocFrame() override;
   virtual CDocument* GetDocument() const = 0;
   // The menu shown while this window is active.
   virtual unsigned MenuId() const = 0;
@@ -44,6 +51,25 @@ class CDocFrame : public QMdiSubWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+
+  // The views this window shows of its document, and the setting that
+  // keeps its placement (nullptr: none). When the window closes, or goes
+  // without closing while its document is there, the placement is written
+  // and the views leave the document, once.
+  void KeepViews(std::vector<CView*> views, const SettingKey* placementKey);
+  // Applies the saved placement; false when the setting is empty.
+  bool RestoreFramePlacement();
+  // Writes the placement now (a window that hides rather than closes).
+  void SaveFramePlacement();
+
+ private:
+  void Detach();
+  CDocument* ViewsDocument() const;
+
+  std::vector<CView*> m_views;
+  const SettingKey* m_pPlacementKey = nullptr;
+  WindowPlacement m_placement;  // as applied; the fields Qt cannot report
+  bool m_bDetached = false;
 };
 
 }  // namespace nimbulon

@@ -14,7 +14,7 @@
 namespace nimbulon {
 
 CMapFrame::CMapFrame(CNimbxDoc& doc, CNimbxApp* app, QWidget* parent)
-    : CDocFrame(parent), m_placement(ParsePlacement(settings::kMapFramePosition.defaultValue)) {
+    : CDocFrame(parent) {
   setAttribute(Qt::WA_DeleteOnClose);
   m_pView = new CMapView(doc, this);
   setWidget(m_pView);
@@ -26,12 +26,11 @@ CMapFrame::CMapFrame(CNimbxDoc& doc, CNimbxApp* app, QWidget* parent)
                                 if (owner != nullptr) owner->PickForSituation(*set, role, id);
                               });
   }
-  RestorePlacement(*this, doc.Platform(), settings::kMapFramePosition, &m_placement);
+  KeepViews({m_pView}, &settings::kMapFramePosition);
+  RestoreFramePlacement();
 }
 
-CMapFrame::~CMapFrame() {
-  if (!m_bDetached && GetDocument() != nullptr) Detach();
-}
+CMapFrame::~CMapFrame() = default;
 
 CDocument* CMapFrame::GetDocument() const { return m_pView->GetDocument(); }
 
@@ -47,20 +46,5 @@ void CMapFrame::OnCommand(unsigned id) {
 }
 
 QString CMapFrame::HelpPage() const { return QStringLiteral("map.html"); }
-
-void CMapFrame::closeEvent(QCloseEvent* event) {
-  CDocFrame::closeEvent(event);
-  if (!event->isAccepted()) return;
-  Detach();
-}
-
-void CMapFrame::Detach() {
-  if (m_bDetached) return;
-  m_bDetached = true;
-  CDocument* doc = GetDocument();
-  if (doc == nullptr) return;
-  SavePlacement(*this, doc->Platform(), settings::kMapFramePosition, m_placement);
-  doc->RemoveView(m_pView);
-}
 
 }  // namespace nimbulon

@@ -5,7 +5,6 @@
 // brings the weather menus, so the set's commands work from it, and
 // handles the map's fit commands.
 
-#include "core/app/window_placement.h"
 #include "ui/framework/doc_frame.h"
 
 namespace nimbulon {
@@ -31,15 +30,8 @@ class CMapFrame : public CDocFrame {
   void OnCommand(unsigned id) override;
   QString HelpPage() const override;
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-
  private:
-  void Detach();
-
   CMapView* m_pView;
-  WindowPlacement m_placement;
-  bool m_bDetached = false;
 };
 
 }  // namespace nimbulon

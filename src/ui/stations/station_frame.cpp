@@ -22,7 +22,7 @@
 namespace nimbulon {
 
 CStationFrame::CStationFrame(CStationDoc& doc, QWidget* parent)
-    : CDocFrame(parent), m_doc(doc), m_placement(ParsePlacement(settings::kStationFramePosition.defaultValue)) {
+    : CDocFrame(parent), m_doc(doc) {
   setObjectName("stationFrame");
   m_pForm = new CStationView;
   m_pList = new CStationListView;
@@ -34,25 +34,17 @@ CStationFrame::CStationFrame(CStationDoc& doc, QWidget* parent)
   m_pForm->OnUpdate(HINT_STATION_AREA);
   m_pList->OnUpdate(HINT_STATION_AREA);
 
-  RestorePlacement(*this, doc.Platform(), settings::kStationFramePosition, &m_placement);
+  KeepViews({m_pForm, m_pList}, &settings::kStationFramePosition);
+  RestoreFramePlacement();
   m_wndSplitter->setSizes({kStationFormPaneWidth, std::max(1, width() - kStationFormPaneWidth)});
 }
 
-CStationFrame::~CStationFrame() {
-  // The end of the run: the place is kept for the next one.
-  if (m_pForm->GetDocument() == nullptr) return;
-  SaveFramePlacement();
-  m_doc.RemoveView(m_pForm);
-  m_doc.RemoveView(m_pList);
-}
+// The end of the run: the place is kept for the next one (CDocFrame).
+CStationFrame::~CStationFrame() = default;
 
 CDocument* CStationFrame::GetDocument() const { return m_pForm->GetDocument(); }
 
 unsigned CStationFrame::MenuId() const { return kMenuStations; }
-
-void CStationFrame::SaveFramePlacement() {
-  SavePlacement(*this, m_doc.Platform(), settings::kStationFramePosition, m_placement);
-}
 
 bool CStationFrame::SettlePendingEdit() {
   const std::int16_t mode = m_doc.GetMode();

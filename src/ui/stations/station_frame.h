@@ -6,7 +6,6 @@
 // Its placement is saved under "Station Frame position" when it hides and
 // when the program ends, and applied when it is made.
 
-#include "core/app/window_placement.h"
 #include "ui/framework/doc_frame.h"
 
 class QSplitter;
@@ -45,13 +44,10 @@ class CStationFrame : public CDocFrame {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void SaveFramePlacement();
-
   QSplitter* m_wndSplitter;
   CStationView* m_pForm;
   CStationListView* m_pList;
   CStationDoc& m_doc;
-  WindowPlacement m_placement;  // as applied; the fields Qt cannot report
 };
 
 }  // namespace nimbulon

@@ -43,11 +43,12 @@ CReportFrame::CReportFrame(CNimbxDoc& doc, QPrinter* printer, QWidget* parent)
   m_pView = new CWeatherReportView(this);
   setWidget(m_pView);
   doc.AddView(m_pView);
+  KeepViews({m_pView}, nullptr);
   m_pView->OnUpdate(HINT_INITIAL);
   resize(620, 420);
 }
 
-CReportFrame::~CReportFrame() { Detach(); }
+CReportFrame::~CReportFrame() = default;
 
 CDocument* CReportFrame::GetDocument() const { return m_pView->GetDocument(); }
 
@@ -72,15 +73,6 @@ void CReportFrame::OnFilePrint() {
         return doc->GetReportText(text) ? std::string() : text;
       },
       m_pView->font(), true);
-}
-
-void CReportFrame::closeEvent(QCloseEvent* event) {
-  CDocFrame::closeEvent(event);
-  if (event->isAccepted()) Detach();
-}
-
-void CReportFrame::Detach() {
-  if (CDocument* doc = GetDocument()) doc->RemoveView(m_pView);
 }
 
 CDocFrame* CreateReportFrame(CMainFrame& mainFrame, CNimbxDoc& doc) {

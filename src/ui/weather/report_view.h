@@ -50,12 +50,7 @@ class CReportFrame : public CDocFrame {
   // File Print: the print dialog, then every page of the text.
   void OnFilePrint();
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-
  private:
-  void Detach();
-
   CWeatherReportView* m_pView;
   std::unique_ptr<QPrinter> m_pOwnPrinter;
   QPrinter* m_pPrinter;
