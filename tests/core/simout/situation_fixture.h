@@ -19,25 +19,18 @@
 #include "core/stations/station_doc.h"
 #include "core/weather/nimbx_doc.h"
 #include "support/fake_platform.h"
+#include "support/report_builder.h"
 
 namespace nimbulon::testing {
 
 inline CSAData WorkedReport(const std::string& id) {
-  CSAData r;
-  r.m_strStation = id;
-  r.m_strReport = "METAR " + id + " 121756Z 27015G25KT 10SM SCT025 BKN060 15/10 A2992";
-  r.m_lCloud1Cover = kCoverSCT;
-  r.m_lCloud1Alt = 2500;
-  r.m_lCloud2Cover = kCoverBKN;
-  r.m_lCloud2Alt = 6000;
-  r.m_lWindDir = 270;
-  r.m_lWindSpeed = 15;
-  r.m_lWindGust = 25;
-  r.m_dAltimeter = 29.92;
-  r.m_lTemperature = 59;
-  r.m_lDewpoint = 50;
-  r.m_lVisibility = 10;
-  return r;
+  return ReportBuilder(id, "METAR " + id + " 121756Z 27015G25KT 10SM SCT025 BKN060 15/10 A2992")
+      .Layer1(kCoverSCT, 2500)
+      .Layer2(kCoverBKN, 6000)
+      .Wind(270, 15, 25)
+      .Altimeter(29.92)
+      .Temperatures(59, 50)
+      .Visibility(10);
 }
 
 struct SituationWorld {

@@ -14,6 +14,7 @@
 #include "core/stations/search.h"
 #include "core/stations/station_doc.h"
 #include "support/fake_platform.h"
+#include "support/report_builder.h"
 #include "support/test_files.h"
 
 namespace nimbulon {
@@ -31,19 +32,13 @@ const std::string kAlClass = Hex("FF FF 01 00 07 00") + "CAlData";
 
 // The record of the byte example: KSFO, SCT 2500, 270 at 15, 29.92, 59/50.
 std::unique_ptr<CSAData> Ksfo(const std::string& id = "KSFO") {
-  auto r = std::make_unique<CSAData>();
-  r->m_strStation = id;
-  r->m_strReport = "Manual Input";
-  r->m_lCloud1Cover = kCoverSCT;
-  r->m_lCloud1Alt = 2500;
-  r->m_lCloud2Cover = kCoverCLR;
-  r->m_lWindDir = 270;
-  r->m_lWindSpeed = 15;
-  r->m_dAltimeter = 29.92;
-  r->m_lTemperature = 59;
-  r->m_lDewpoint = 50;
-  r->m_lVisibility = 10;
-  return r;
+  return testing::ReportBuilder(id)
+      .Layer1(kCoverSCT, 2500)
+      .Wind(270, 15)
+      .Altimeter(29.92)
+      .Temperatures(59, 50)
+      .Visibility(10)
+      .Owned();
 }
 
 std::unique_ptr<CAlData> Winds(const std::string& id, std::int32_t top1 = 12000) {

@@ -7,6 +7,7 @@
 
 #include "core/stations/station_data.h"
 #include "core/weather/weather_data.h"
+#include "support/report_builder.h"
 
 namespace nimbulon {
 namespace {
@@ -14,21 +15,14 @@ namespace {
 // The worked example: KSEA, BKN 2500, OVC 8000, 200 at 15 gusting 25,
 // thunderstorms, 52 degrees, 30.01.
 CSAData Ksea() {
-  CSAData s;
-  s.m_strStation = "KSEA";
-  s.m_strReport = "Manual Input";
-  s.m_lCloud1Cover = kCoverBKN;
-  s.m_lCloud1Alt = 2500;
-  s.m_lCloud2Cover = kCoverOVC;
-  s.m_lCloud2Alt = 8000;
-  s.m_lWindDir = 200;
-  s.m_lWindSpeed = 15;
-  s.m_lWindGust = 25;
-  s.m_dAltimeter = 30.01;
-  s.m_lTemperature = 52;
-  s.m_lVisibility = 10;
-  s.m_lThunder = 1;
-  return s;
+  return testing::ReportBuilder("KSEA")
+      .Layer1(kCoverBKN, 2500)
+      .Layer2(kCoverOVC, 8000)
+      .Wind(200, 15, 25)
+      .Altimeter(30.01)
+      .Temperatures(52, 0)
+      .Visibility(10)
+      .Thunder();
 }
 
 CStationData KseaStation() {

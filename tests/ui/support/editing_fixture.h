@@ -24,6 +24,7 @@
 #include "core/stations/station_doc.h"
 #include "core/weather/nimbx_doc.h"
 #include "support/fake_platform.h"
+#include "support/report_builder.h"
 #include "ui/support/modal_script.h"
 #include "ui/app/frame_factory.h"
 #include "ui/app/main_frame.h"
@@ -49,22 +50,14 @@ inline void TypeInto(QLineEdit* edit, const QString& text) {
 }
 
 inline CSAData MakeReport(const std::string& station) {
-  CSAData r;
-  r.m_strStation = station;
-  r.m_strReport = "KSEA 121756Z 18010KT";
-  r.m_lCloud1Cover = kCoverSCT;
-  r.m_lCloud1Alt = 2500;
-  r.m_lCloud2Cover = kCoverOVC;
-  r.m_lCloud2Alt = 8000;
-  r.m_lWindDir = 180;
-  r.m_lWindSpeed = 10;
-  r.m_lWindGust = 18;
-  r.m_dAltimeter = 29.92;
-  r.m_lTemperature = 55;
-  r.m_lDewpoint = 48;
-  r.m_lVisibility = 10;
-  r.m_lThunder = 1;
-  return r;
+  return ReportBuilder(station, "KSEA 121756Z 18010KT")
+      .Layer1(kCoverSCT, 2500)
+      .Layer2(kCoverOVC, 8000)
+      .Wind(180, 10, 18)
+      .Altimeter(29.92)
+      .Temperatures(55, 48)
+      .Visibility(10)
+      .Thunder();
 }
 
 inline CAlData MakeWinds(const std::string& station) {
