@@ -12,6 +12,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/weather/report_fields.h"
+
 // The decoder runs for every line of files of millions of lines, so it
 // reads a line once: the words are found with byte masks as they are asked
 // for, each word is told by its first byte and its length which groups it
@@ -21,10 +23,6 @@
 
 namespace nimbulon {
 namespace {
-
-constexpr std::int32_t kMaxCloudAlt = 60000;
-constexpr double kStandardAltimeter = 29.92;
-constexpr std::int32_t kNoVisibilityGroup = 20;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -93,8 +91,6 @@ std::int32_t ReadNumber(std::string_view s) {
   if (value > INT32_MAX) value = INT32_MAX;
   return static_cast<std::int32_t>(value);
 }
-
-std::int32_t CelsiusToFahrenheit(std::int32_t c) { return static_cast<std::int32_t>(c * 1.8) + 32; }
 
 // ---------------------------------------------------------------------------
 // The line and its words
@@ -452,7 +448,7 @@ class CGroupScan {
     if (lowerCover < 0) {
       lowerCover = cover;
       lowerAlt = alt;
-      if (cover == kCoverCLR || cover == kCoverSKC || alt > kMaxCloudAlt) Close(kMaySky);
+      if (cover == kCoverCLR || cover == kCoverSKC || alt > kMaxReportCloudFeet) Close(kMaySky);
     } else {
       upperCover = cover;
       upperAlt = alt;
@@ -539,34 +535,34 @@ bool FillRecord(std::optional<std::string_view> station, const CGroupScan& scan,
     record.m_lCloud1Cover = scan.lowerCover;
     if (scan.lowerCover != kCoverCLR && scan.lowerCover != kCoverSKC) {
       record.m_lCloud1Alt = scan.lowerAlt;
-      if (scan.lowerAlt > kMaxCloudAlt) return false;
+      if (scan.lowerAlt > kMaxReportCloudFeet) return false;
       if (scan.upperCover >= 0) {
         record.m_lCloud2Cover = scan.upperCover;
         if (scan.upperCover != kCoverCLR && scan.upperCover != kCoverSKC) {
           record.m_lCloud2Alt = scan.upperAlt;
-          if (scan.upperAlt > kMaxCloudAlt) return false;
+          if (scan.upperAlt > kMaxReportCloudFeet) return false;
         }
       }
     }
   }
 
   if (!scan.temperature) return false;
-  record.m_lTemperature = CelsiusToFahrenheit(scan.t);
-  record.m_lDewpoint = CelsiusToFahrenheit(scan.d);
+  record.m_lTemperature = FahrenheitOfReportCelsius(scan.t);
+  record.m_lDewpoint = FahrenheitOfReportCelsius(scan.d);
 
-  record.m_lVisibility = scan.visibility.value_or(kNoVisibilityGroup);
+  record.m_lVisibility = scan.visibility.value_or(kVisibilityWithoutGroupMiles);
 
   record.m_lWindDir = scan.dir;
   record.m_lWindSpeed = scan.speed;
   record.m_lWindGust = scan.gust;
 
   if (scan.inches) {
-    record.m_dAltimeter = static_cast<double>(*scan.inches) * 0.01;
+    record.m_dAltimeter = InchesOfAltimeterHundredths(*scan.inches);
   } else if (scan.hectopascals) {
     // Hectopascals to inches of mercury, kept to hundredths like an A group.
-    record.m_dAltimeter = std::round(*scan.hectopascals * 2.953) * 0.01;
+    record.m_dAltimeter = InchesOfAltimeterHundredths(static_cast<std::int32_t>(std::round(*scan.hectopascals * 2.953)));
   } else {
-    record.m_dAltimeter = kStandardAltimeter;
+    record.m_dAltimeter = kStandardAltimeterInHg;
   }
   return true;
 }

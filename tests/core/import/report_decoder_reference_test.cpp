@@ -210,9 +210,9 @@ bool ReferenceDecodeWords(const ReferenceWords& r, CSAData& out) {
   const int inches = FirstWord(w, r.first, n, [](const std::string& s) { return HasShape(s, "A9999"); });
   const int hpa = FirstWord(w, r.first, n, [](const std::string& s) { return HasShape(s, "Q9999"); });
   if (inches >= 0) {
-    out.m_dAltimeter = static_cast<double>(Number(w[inches].substr(1))) * 0.01;
+    out.m_dAltimeter = Number(w[inches].substr(1)) / 100.0;
   } else if (hpa >= 0) {
-    out.m_dAltimeter = std::round(Number(w[hpa].substr(1)) * 2.953) * 0.01;
+    out.m_dAltimeter = std::round(Number(w[hpa].substr(1)) * 2.953) / 100.0;
   } else {
     out.m_dAltimeter = 29.92;
   }

@@ -321,10 +321,15 @@ TEST(ReportDecoder, Altimeter) {
       {"Q0985", 29.09},
       {"Q1013 A2990", 29.90},
       {"AUTO", 29.92},
+      // Values whose hundredths times 0.01 miss the decimal by a unit in
+      // the last place: the record holds the decimal, as a typed value does.
+      {"A2999", 29.99},
+      {"A3006", 30.06},
+      {"A2706", 27.06},
   };
   for (const auto& c : cases) {
     const std::string line = "METAR KXYZ 121756Z 18005KT 10SM 15/10 " + c.groups;
-    EXPECT_DOUBLE_EQ(Decode(line).m_dAltimeter, c.altimeter) << line;
+    EXPECT_EQ(Decode(line).m_dAltimeter, c.altimeter) << line;
   }
   // An altimeter from hectopascals is the same value as its A group.
   EXPECT_EQ(Decode("METAR KXYZ 121756Z 15/10 Q1013").m_dAltimeter,
