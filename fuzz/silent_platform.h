@@ -47,6 +47,14 @@ class CSilentPlatform : public nimbulon::CPlatformServices {
     return false;
   }
   nimbulon::DownloadResult Download(const nimbulon::DownloadRequest&) override { return {}; }
+  bool RunExportDialog(nimbulon::ExportChoice&, const std::function<bool(const nimbulon::ExportChoice&)>&) override {
+    return false;
+  }
+  nimbulon::FeedServerStart StartFeedServer(std::uint16_t,
+                                            std::function<nimbulon::FeedAnswer(const nimbulon::FeedRequest&)>) override {
+    return {};
+  }
+  void StopFeedServer() override {}
 };
 
 

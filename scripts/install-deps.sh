@@ -8,6 +8,11 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev zlib1g-dev
   fonts-dejavu-core xvfb xauth locales
+  # The weather feed for FlightGear: Qt's HTTP server, whose CMake files
+  # need those of Qt's WebSockets, which its package does not pull in.
+  qt6-httpserver-dev qt6-websockets-dev
+  # The tests read the reports we write with FlightGear's own parser.
+  libsimgear-dev
   # Making and checking the Debian package (tests/package).
   dpkg-dev desktop-file-utils appstream lintian bash-completion man-db
   # The tests read printed PDFs back (pdftotext, pdfinfo).

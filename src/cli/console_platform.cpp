@@ -18,6 +18,7 @@
 
 #include "core/simout/situation_library.h"
 #include "net/http_download.h"
+#include "net/weather_feed_server.h"
 
 extern char** environ;
 
@@ -204,6 +205,23 @@ DownloadResult CConsolePlatform::Download(const DownloadRequest& request) {
   }
   CHttpDownload download;
   return download.Run(request);
+}
+
+CConsolePlatform::CConsolePlatform() = default;
+
+// The server goes before the application it runs in.
+CConsolePlatform::~CConsolePlatform() = default;
+
+bool CConsolePlatform::RunExportDialog(ExportChoice&, const std::function<bool(const ExportChoice&)>&) { return false; }
+
+FeedServerStart CConsolePlatform::StartFeedServer(std::uint16_t port,
+                                                  std::function<FeedAnswer(const FeedRequest&)> answer) {
+  if (m_pFeedServer == nullptr) m_pFeedServer = std::make_unique<CWeatherFeedServer>();
+  return m_pFeedServer->Start(port, std::move(answer));
+}
+
+void CConsolePlatform::StopFeedServer() {
+  if (m_pFeedServer != nullptr) m_pFeedServer->Stop();
 }
 
 }  // namespace nimbulon

@@ -5,11 +5,14 @@
 // with dlopen by absolute path only, programs run with posix_spawn, and
 // downloads go through Qt Network.
 
+#include <memory>
 #include <string>
 
 #include "core/framework/platform.h"
 
 namespace nimbulon {
+
+class CWeatherFeedServer;
 
 class CConsolePlatform : public CPlatformServices {
  public:
@@ -44,11 +47,21 @@ class CConsolePlatform : public CPlatformServices {
   // Waits for the body without a word; nobody is there to cancel.
   DownloadResult Download(const DownloadRequest& request) override;
 
+  // Nobody is there to answer it: cancelled.
+  bool RunExportDialog(ExportChoice& choice, const std::function<bool(const ExportChoice&)>& onOk) override;
+  // The server answers while the caller runs the application's event loop.
+  FeedServerStart StartFeedServer(std::uint16_t port, std::function<FeedAnswer(const FeedRequest&)> answer) override;
+  void StopFeedServer() override;
+
+  CConsolePlatform();
+  ~CConsolePlatform() override;
+
   // Messages shown so far, for commands that report them as their result.
   int MessageCount() const { return m_messages; }
 
  private:
   int m_messages = 0;
+  std::unique_ptr<CWeatherFeedServer> m_pFeedServer;
 };
 
 }  // namespace nimbulon

@@ -22,8 +22,10 @@
 #include <QLocale>
 
 #include "area_option.h"
+#include "cli_args.h"
 #include "cli_documents.h"
 #include "cli_json.h"
+#include "export_command.h"
 #include "console_platform.h"
 #include "map_command.h"
 #include "core/app/program_files.h"
@@ -52,53 +54,6 @@
 
 namespace nimbulon {
 namespace {
-
-constexpr int kOk = 0;
-constexpr int kBadInput = 1;
-constexpr int kBadUsage = 2;
-
-struct UsageError {
-  std::string message;
-};
-
-// Arguments of one subcommand: options by name, the rest in order.
-class CArgs {
- public:
-  CArgs(int argc, char** argv, int first, std::vector<std::string> valueOptions, std::vector<std::string> flags) {
-    for (int i = first; i < argc; ++i) {
-      const std::string a = argv[i];
-      if (a == "--help" || a == "-h") {
-        m_help = true;
-      } else if (std::find(flags.begin(), flags.end(), a) != flags.end()) {
-        m_options[a] = "";
-      } else if (std::find(valueOptions.begin(), valueOptions.end(), a) != valueOptions.end()) {
-        if (i + 1 >= argc) throw UsageError{a + " needs a value"};
-        m_options[a] = argv[++i];
-      } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
-        throw UsageError{"unknown option " + a};
-      } else {
-        m_positional.push_back(a);
-      }
-    }
-  }
-  bool Help() const { return m_help; }
-  bool Has(const std::string& option) const { return m_options.count(option) != 0; }
-  std::optional<std::string> Get(const std::string& option) const {
-    auto it = m_options.find(option);
-    if (it == m_options.end()) return std::nullopt;
-    return it->second;
-  }
-  const std::vector<std::string>& Positional() const { return m_positional; }
-  void Expect(std::size_t min, std::size_t max) const {
-    if (m_positional.size() < min) throw UsageError{"missing arguments"};
-    if (m_positional.size() > max) throw UsageError{"too many arguments"};
-  }
-
- private:
-  bool m_help = false;
-  std::map<std::string, std::string> m_options;
-  std::vector<std::string> m_positional;
-};
 
 double ParseNumber(const std::string& text, const char* what) {
   double v = 0;
@@ -711,6 +666,9 @@ const char kUsage[] =
     "  print       print the departure, en-route and arrival reports to PDF\n"
     "  random      random weather at a flight-rule level as JSON\n"
     "  map         draw the weather map of a set into a PNG file\n"
+    "  metar       print the report text of a set's stations\n"
+    "  export      write a set for X-Plane, as a cycle file or as report lines\n"
+    "  serve       share a set with FlightGear on this computer\n"
     "\n"
     "Every command takes --help. --version prints the version.\n";
 
@@ -804,6 +762,11 @@ int Run(int argc, char** argv) {
       {"print",
        {kPrintHelp, {"--stations", "--departure", "--enroute", "--arrival", "--pdf", "--page-size"}, {},
         [&](const CArgs& a) { return Print(a, platform); }}},
+      {"metar", {kMetarHelp, {"--time"}, {}, [&](const CArgs& a) { return RunMetarCommand(a, platform); }}},
+      {"export",
+       {kExportHelp, {"--format", "--time", "-o", "--output"}, {},
+        [&](const CArgs& a) { return RunExportCommand(a, platform); }}},
+      {"serve", {kServeHelp, {"--port"}, {}, [&](const CArgs& a) { return RunServeCommand(a, platform); }}},
   };
   auto it = commands.find(command);
   if (it == commands.end()) throw UsageError{"unknown command '" + command + "'"};

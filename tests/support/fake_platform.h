@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,6 +64,13 @@ class CFakePlatform : public CPlatformServices {
   std::deque<std::optional<DownloadChoice>> downloadAnswers;
   // What each download gives, in order; a failure when none is left.
   std::deque<DownloadResult> downloads;
+  // The export dialog's answers, as the download dialog's.
+  std::deque<std::optional<ExportChoice>> exportAnswers;
+  // The feed's server: the ports another program holds, the port a start
+  // on port 0 gets, and a failure every start meets (none: it starts).
+  std::set<std::uint16_t> portsInUse;
+  std::uint16_t freePort = 49200;
+  std::optional<std::string> feedFailure;
 
   // What happened.
   std::vector<RecordedMessage> messages;
@@ -74,6 +82,9 @@ class CFakePlatform : public CPlatformServices {
   std::vector<SituationCall> situationCalls;
   std::vector<DownloadChoice> downloadDialogs;  // the choice each dialog opened with
   std::vector<DownloadRequest> downloadRequests;
+  std::vector<ExportChoice> exportDialogs;  // the choice each dialog opened with
+  std::vector<std::uint16_t> feedStarts;    // the port each start asked for
+  std::function<FeedAnswer(const FeedRequest&)> feedAnswer;  // of the server running, empty when none
   int waitCursorDepth = 0;
   int waitCursorBegins = 0;
   int unanswered = 0;
@@ -192,19 +203,27 @@ class CFakePlatform : public CPlatformServices {
 
   bool RunDownloadDialog(DownloadChoice& choice, const std::function<bool(const DownloadChoice&)>& onOk) override {
     downloadDialogs.push_back(choice);
-    for (;;) {
-      if (downloadAnswers.empty()) {
-        ++unanswered;
-        return false;
-      }
-      const std::optional<DownloadChoice> answer = downloadAnswers.front();
-      downloadAnswers.pop_front();
-      if (!answer) return false;
-      if (onOk(*answer)) {
-        choice = *answer;
-        return true;
-      }
-    }
+    return AnswerDialog(downloadAnswers, choice, onOk);
+  }
+
+  bool RunExportDialog(ExportChoice& choice, const std::function<bool(const ExportChoice&)>& onOk) override {
+    exportDialogs.push_back(choice);
+    return AnswerDialog(exportAnswers, choice, onOk);
+  }
+
+  FeedServerStart StartFeedServer(std::uint16_t port, std::function<FeedAnswer(const FeedRequest&)> answer) override {
+    feedStarts.push_back(port);
+    if (portsInUse.count(port) != 0) return {FeedServerStart::End::portInUse, 0, {}};
+    if (feedFailure) return {FeedServerStart::End::failed, 0, *feedFailure};
+    feedAnswer = std::move(answer);
+    return {FeedServerStart::End::started, port != 0 ? port : freePort, {}};
+  }
+  void StopFeedServer() override { feedAnswer = nullptr; }
+  // A request to the running server, as a client would send it; nullopt
+  // when none runs.
+  std::optional<FeedAnswer> Fetch(const std::string& target, const std::string& method = "GET") {
+    if (!feedAnswer) return std::nullopt;
+    return feedAnswer(FeedRequest{method, target});
   }
 
   DownloadResult Download(const DownloadRequest& request) override {
@@ -220,6 +239,27 @@ class CFakePlatform : public CPlatformServices {
 
   // Messages since the last call, then forgets them.
   std::vector<RecordedMessage> TakeMessages() { return std::exchange(messages, {}); }
+
+ private:
+  // A dialog whose OK is pressed with each scripted choice in turn while
+  // onOk refuses it; nullopt (or no answer left) cancels.
+  template <class Choice>
+  bool AnswerDialog(std::deque<std::optional<Choice>>& script, Choice& choice,
+                    const std::function<bool(const Choice&)>& onOk) {
+    for (;;) {
+      if (script.empty()) {
+        ++unanswered;
+        return false;
+      }
+      const std::optional<Choice> answer = script.front();
+      script.pop_front();
+      if (!answer) return false;
+      if (onOk(*answer)) {
+        choice = *answer;
+        return true;
+      }
+    }
+  }
 };
 
 }  // namespace nimbulon::testing

@@ -15,7 +15,8 @@ constexpr SettingKey kAll[] = {
     kMinLon,           kMaxLon,            kMainFramePosition,    kFramePosition, kStationFramePosition, kDepartureTransition,
     kDepartureWidth,   kArrivalTransition, kArrivalWidth,         kRecentFile[0], kRecentFile[1],
     kRecentFile[2],    kRecentFile[3],     kPreviewPages,      kMapFramePosition, kDownloadUrl,
-    kDownloadAreaOnly,
+    kDownloadAreaOnly, kExportLayout,       kExportXPlaneFolder,   kExportFolder,  kExportFileName,
+    kFlightGearPort,
 };
 
 }  // namespace

@@ -70,6 +70,17 @@ inline constexpr SettingKey kPreviewPages{kSettings, "PreviewPages", SettingType
 inline constexpr SettingKey kDownloadUrl{kDownload, "URL", SettingType::string,
                                          "https://aviationweather.gov/data/cache/metars.cache.csv.gz"};
 inline constexpr SettingKey kDownloadAreaOnly{kDownload, "Listed Area Only", SettingType::integer, "1"};
+// Export Weather: the layout last written (0 X-Plane, 1 cycle file, 2
+// report lines), X-Plane's main folder, and the folder and name of the
+// other files.
+inline constexpr const char* kExport = "Export";
+inline constexpr SettingKey kExportLayout{kExport, "Layout", SettingType::integer, "0"};
+inline constexpr SettingKey kExportXPlaneFolder{kExport, "X-Plane Folder", SettingType::string, ""};
+inline constexpr SettingKey kExportFolder{kExport, "Folder", SettingType::string, ""};
+inline constexpr SettingKey kExportFileName{kExport, "File Name", SettingType::string, "weather.txt"};
+// Share Weather with FlightGear: the port of the feed on this computer.
+inline constexpr const char* kFlightGear = "FlightGear";
+inline constexpr SettingKey kFlightGearPort{kFlightGear, "Port", SettingType::integer, "5510"};
 
 }  // namespace settings
 

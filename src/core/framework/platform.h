@@ -65,6 +65,41 @@ struct DownloadChoice {
   bool areaOnly = true;
 };
 
+// The files Export Weather writes: X-Plane's real-weather file METAR.rwx
+// and a cycle file of the public feed (the same layout, the one under its
+// fixed name in the simulator's folder), or plain report lines.
+enum class ExportLayout { xplane, cycle, lines };
+
+// What the Export Weather dialog asks: the layout, X-Plane's main folder,
+// and the folder and file name of the other layouts (native paths).
+struct ExportChoice {
+  ExportLayout layout = ExportLayout::xplane;
+  std::string xplaneFolder;
+  std::string folder;
+  std::string fileName;
+};
+
+// One request to the weather feed: its method and its target as it came
+// (path and query, still percent-encoded).
+struct FeedRequest {
+  std::string method;
+  std::string target;
+};
+
+// The answer to it: a status and a text/plain body.
+struct FeedAnswer {
+  int status = 200;
+  std::string body;
+};
+
+// How starting the feed's server ended.
+struct FeedServerStart {
+  enum class End { started, portInUse, failed };
+  End end = End::failed;
+  std::uint16_t port = 0;  // started: the port it listens on
+  std::string error;       // failed: the network's own account, UTF-8
+};
+
 enum class MsgIcon { none, information, exclamation, question, stop };
 enum class MsgButtons { ok, okCancel, yesNo, yesNoCancel };
 enum class MsgAnswer { ok, cancel, yes, no };
@@ -139,6 +174,19 @@ class CPlatformServices {
   // Downloads the body of the address without freezing the windows: the
   // progress cloud moves with the bytes received and the user may cancel.
   virtual DownloadResult Download(const DownloadRequest& request) = 0;
+
+  // The Export Weather dialog, as the download dialog: OK calls onOk with
+  // the choice and the dialog closes (true, the choice updated) only when
+  // onOk returns true. Cancel returns false.
+  virtual bool RunExportDialog(ExportChoice& choice, const std::function<bool(const ExportChoice&)>& onOk) = 0;
+
+  // Starts the weather feed's web server on the loopback address only, at
+  // that port (0: any free one), replacing one already running; answer
+  // gives what each request gets. The server answers between events, on
+  // this thread, within limits of its own on requests and connections.
+  virtual FeedServerStart StartFeedServer(std::uint16_t port, std::function<FeedAnswer(const FeedRequest&)> answer) = 0;
+  // Stops it; nothing when none runs.
+  virtual void StopFeedServer() = 0;
 };
 
 }  // namespace nimbulon

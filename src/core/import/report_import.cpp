@@ -401,16 +401,20 @@ std::int64_t DaysFromCivil(std::int64_t y, int m, int d) {
   return era * 146097 + doe - 719468;
 }
 
-void CivilFromDays(std::int64_t z, std::int64_t& y, int& m) {
+void CivilFromDays(std::int64_t z, std::int64_t& y, int& m, int& d) {
   z += 719468;
   const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
   const std::int64_t doe = z - era * 146097;
   const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
   const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
   const std::int64_t mp = (5 * doy + 2) / 153;
+  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
   m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
   y = yoe + era * 400 + (m <= 2 ? 1 : 0);
 }
+
+// Whole days since 1970 of minutes since 1970, rounded down.
+std::int64_t DaysOf(std::int64_t minutes) { return minutes >= 0 ? minutes / 1440 : (minutes - 1439) / 1440; }
 
 int DaysInMonth(std::int64_t y, int m) {
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -427,19 +431,23 @@ std::int64_t MinutesSinceEpoch(int year, int month, int day, int hour, int minut
   return (DaysFromCivil(year, month, day) * 24 + hour) * 60 + minute;
 }
 
-ObservationTime ObservationTimeOf(std::string_view report, std::int64_t framedDate) {
-  ObservationTime t;
-  const std::optional<ReportDayTime> dayTime = FindReportDayTime(report);
-  if (!dayTime) return t;
-  t.dayTime = (dayTime->day * 24 + dayTime->hour) * 60 + dayTime->minute;
-  if (framedDate == kNoFramedDate) return t;
+CivilTime CivilTimeOf(std::int64_t minutes) {
+  const std::int64_t days = DaysOf(minutes);
+  CivilTime t;
+  CivilFromDays(days, t.year, t.month, t.day);
+  const auto inDay = static_cast<int>(minutes - days * 1440);
+  t.hour = inDay / 60;
+  t.minute = inDay % 60;
+  return t;
+}
+
+std::int64_t NearestDayTime(const ReportDayTime& dayTime, std::int64_t near) {
   // Far outside any calendar the date says nothing.
   constexpr std::int64_t kYears = std::int64_t{1} << 40;
-  if (framedDate < -kYears || framedDate > kYears) return t;
-  const std::int64_t days = framedDate >= 0 ? framedDate / 1440 : (framedDate - 1439) / 1440;
+  if (near == kNoFramedDate || near < -kYears || near > kYears) return kNoFramedDate;
   std::int64_t year = 0;
-  int month = 0;
-  CivilFromDays(days, year, month);
+  int month = 0, day = 0;
+  CivilFromDays(DaysOf(near), year, month, day);
   std::int64_t best = kNoFramedDate;
   for (int step = -1; step <= 1; ++step) {
     std::int64_t y = year;
@@ -451,12 +459,20 @@ ObservationTime ObservationTimeOf(std::string_view report, std::int64_t framedDa
       m -= 12;
       ++y;
     }
-    if (dayTime->day > DaysInMonth(y, m)) continue;
-    const std::int64_t minutes = (DaysFromCivil(y, m, dayTime->day) * 24 + dayTime->hour) * 60 + dayTime->minute;
-    const auto distance = [framedDate](std::int64_t v) { return v > framedDate ? v - framedDate : framedDate - v; };
+    if (dayTime.day < 1 || dayTime.day > DaysInMonth(y, m)) continue;
+    const std::int64_t minutes = (DaysFromCivil(y, m, dayTime.day) * 24 + dayTime.hour) * 60 + dayTime.minute;
+    const auto distance = [near](std::int64_t v) { return v > near ? v - near : near - v; };
     if (best == kNoFramedDate || distance(minutes) < distance(best)) best = minutes;
   }
-  t.minutes = best;
+  return best;
+}
+
+ObservationTime ObservationTimeOf(std::string_view report, std::int64_t framedDate) {
+  ObservationTime t;
+  const std::optional<ReportDayTime> dayTime = FindReportDayTime(report);
+  if (!dayTime) return t;
+  t.dayTime = (dayTime->day * 24 + dayTime->hour) * 60 + dayTime->minute;
+  t.minutes = NearestDayTime(*dayTime, framedDate);
   return t;
 }
 

@@ -104,7 +104,17 @@ ObservationTime ObservationTimeOf(std::string_view report, std::int64_t framedDa
 // as the next month's); never when either has no day and time.
 bool IsOlderObservation(const ObservationTime& a, const ObservationTime& b);
 // Minutes since 1970-01-01 00:00 UTC of a date of the proleptic Gregorian
-// calendar.
+// calendar, and back.
 std::int64_t MinutesSinceEpoch(int year, int month, int day, int hour, int minute);
+struct CivilTime {
+  std::int64_t year = 1970;
+  int month = 1, day = 1, hour = 0, minute = 0;
+};
+CivilTime CivilTimeOf(std::int64_t minutes);
+// The day and time placed in the month of near, or the one before or after,
+// whichever puts it nearest to near, in minutes since 1970; kNoFramedDate
+// when near is kNoFramedDate or none of those months has that day.
+struct ReportDayTime;
+std::int64_t NearestDayTime(const ReportDayTime& dayTime, std::int64_t near);
 
 }  // namespace nimbulon

@@ -36,6 +36,8 @@ constexpr CommandInfo kCommands[] = {
     {ID_WEATHER_DOWNLOAD, "Download &Current Weather...", nullptr, nullptr, "", "Download"},
     {ID_FS5_WRITE_STN, "&Write Weather to STN File...\tCtrl+W", nullptr, nullptr, "Ctrl+W", "Write STN"},
     {ID_FS5_REPORT, "Weather &Report\tCtrl+R", nullptr, nullptr, "Ctrl+R", "Weather Report"},
+    {ID_WEATHER_EXPORT, "&Export Weather...", nullptr, nullptr, "", ""},
+    {ID_FLIGHTGEAR_SHARE, "Share Weather with &FlightGear", nullptr, nullptr, "", ""},
     {ID_PREFERENCES_OPTIONS, "&Options...", nullptr, nullptr, "", ""},
     {ID_VIEW_TOOLBAR, "&Toolbar", nullptr, nullptr, "", ""},
     {ID_VIEW_STATUS_BAR, "&Status Bar", nullptr, nullptr, "", ""},
@@ -103,7 +105,7 @@ std::vector<std::string> CommandKeys(unsigned id) {
 }
 
 std::vector<MenuPopup> MenuLayout(unsigned menu) {
-  const MenuPopup fs5{"F&S5", {ID_FS5_WRITE_STN, ID_FS5_REPORT}};
+  const MenuPopup fs5{"F&S5", {ID_FS5_WRITE_STN, ID_FS5_REPORT, kSeparator, ID_WEATHER_EXPORT, ID_FLIGHTGEAR_SHARE}};
   const MenuPopup prefs{"&Preferences", {ID_PREFERENCES_OPTIONS}};
   const MenuPopup view{"&View", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}};
   const MenuPopup help{"&Help", {ID_HELP_INDEX, ID_HELP_USING, kSeparator, ID_APP_ABOUT}};

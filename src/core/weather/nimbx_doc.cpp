@@ -224,6 +224,7 @@ bool CNimbxDoc::HandlesCommand(unsigned id) const {
     case ID_WEATHER_DOWNLOAD:
     case ID_FS5_WRITE_STN:
     case ID_FS5_REPORT:
+    case ID_WEATHER_EXPORT:
     case ID_FILE_PRINT:
       return true;
     default:
@@ -251,6 +252,9 @@ bool CNimbxDoc::IsCommandEnabled(unsigned id) const {
       return !editing;
     case ID_FS5_REPORT:
       return m_pCurrent != nullptr;
+    case ID_WEATHER_EXPORT:
+      // What is typed in the form is not in the set yet.
+      return !editing && !m_pReports->IsEmpty();
     case ID_FILE_PRINT:  // the report window prints, not the set
     default:
       return false;
@@ -302,6 +306,13 @@ CommandResult CNimbxDoc::OnCommand(unsigned id) {
         SetModifiedFlag();
         UpdateAllViews(HINT_RELIST);
         UpdateAllViews(HINT_REFRESH);
+      }
+      break;
+    case ID_WEATHER_EXPORT:
+      try {
+        ExportWeather();
+      } catch (const std::bad_alloc&) {
+        Platform().MessageBox(LoadMessage(IDP_FAILED_MEMORY_ALLOC), MsgIcon::exclamation, MsgButtons::ok);
       }
       break;
     case ID_FS5_WRITE_STN:

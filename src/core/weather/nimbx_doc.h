@@ -98,6 +98,10 @@ class CNimbxDoc : public CDocument {
   // (UTF-8), empty when the user cancelled.
   bool DownloadReports(const std::string& url, const StationArea* area, ImportCounts& counts, std::string& failure);
 
+  // The Export Weather command: its dialog (layout, folder, file name,
+  // remembered), the file written through the safe save, and the summary.
+  void ExportWeather();
+
   // Stores or drops the report being added or edited, as the user
   // answers, before the usual question about saving; false when the user
   // goes back to the form.

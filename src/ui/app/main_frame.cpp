@@ -28,6 +28,7 @@
 #include <QWhatsThis>
 
 #include "core/app/settings_table.h"
+#include "core/export/weather_sharing.h"
 #include "core/framework/document.h"
 #include "core/resources/command_table.h"
 #include "core/resources/string_ids.h"
@@ -145,6 +146,7 @@ void CMainFrame::CreateActions() {
   }
   Action(ID_VIEW_TOOLBAR)->setCheckable(true);
   Action(ID_VIEW_STATUS_BAR)->setCheckable(true);
+  Action(ID_FLIGHTGEAR_SHARE)->setCheckable(true);
   // The recent files take the place of "Recent File", which stays as the
   // disabled first entry while the list is empty.
   m_recentActions.push_back(Action(ID_FILE_MRU_FILE1));
@@ -470,6 +472,8 @@ bool CMainFrame::IsCommandEnabled(unsigned id) const {
       return m_pApp != nullptr && dynamic_cast<CNimbxDoc*>(doc) != nullptr && frame->MenuId() == kMenuWeather;
     case ID_WINDOW_NEW_MAP:
       return m_pApp != nullptr && dynamic_cast<CNimbxDoc*>(doc) != nullptr;
+    case ID_FLIGHTGEAR_SHARE:
+      return m_pApp != nullptr && m_pApp->Sharing().IsCommandEnabled(dynamic_cast<CNimbxDoc*>(doc));
     case ID_WINDOW_CASCADE:
     case ID_WINDOW_TILE_HORZ:
     case ID_WINDOW_ARRANGE:
@@ -493,6 +497,9 @@ void CMainFrame::UpdateCommandUI() {
   }
   Action(ID_VIEW_TOOLBAR)->setChecked(!m_pToolBar->isHidden());
   Action(ID_VIEW_STATUS_BAR)->setChecked(!m_pStatusBar->isHidden());
+  const bool sharing = m_pApp != nullptr && m_pApp->Sharing().IsSharing();
+  Action(ID_FLIGHTGEAR_SHARE)->setChecked(sharing);
+  m_pStatusBar->SetSharingText(sharing ? QString::fromStdString(m_pApp->Sharing().StatusText()) : QString());
   UpdateTitles();
 }
 
@@ -544,6 +551,7 @@ void CMainFrame::RunCommand(unsigned id) {
       case ID_VIEW_STATUS_BAR: m_pStatusBar->setVisible(m_pStatusBar->isHidden()); break;
       case ID_WINDOW_NEW: m_pApp->OnWindowNew(*static_cast<CNimbxDoc*>(doc)); break;
       case ID_WINDOW_NEW_MAP: m_pApp->OnWindowNewMap(*static_cast<CNimbxDoc*>(doc)); break;
+      case ID_FLIGHTGEAR_SHARE: m_pApp->Sharing().OnCommand(dynamic_cast<CNimbxDoc*>(doc)); break;
       case ID_WINDOW_CASCADE: m_pMdiArea->cascadeSubWindows(); break;
       case ID_WINDOW_TILE_HORZ: m_pMdiArea->tileSubWindows(); break;
       case ID_WINDOW_ARRANGE: {

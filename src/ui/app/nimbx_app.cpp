@@ -10,6 +10,7 @@
 #include "core/app/program_files.h"
 #include "core/app/settings_table.h"
 #include "core/framework/cp1252.h"
+#include "core/export/weather_sharing.h"
 #include "core/framework/file_io.h"
 #include "core/resources/command_table.h"
 #include "core/resources/string_ids.h"
@@ -48,7 +49,8 @@ CNimbxApp::CNimbxApp(AppOptions options, QObject* parent)
       m_options(std::move(options)),
       m_pPlatform(std::make_unique<CQtPlatform>(m_options.settingsFile, m_options.programDirectory,
                                                 m_options.dataDirectory)),
-      m_pStationDoc(std::make_unique<CStationDoc>(*m_pPlatform)) {
+      m_pStationDoc(std::make_unique<CStationDoc>(*m_pPlatform)),
+      m_pSharing(std::make_unique<CWeatherSharing>(*m_pPlatform)) {
   m_onSituationPick = [this](CNimbxDoc& doc, int role, const std::string& stationId) {
     RunSituationDialog(doc, {SituationPreset{role, stationId}});
   };
@@ -204,6 +206,7 @@ bool CNimbxApp::CloseDocument(CDocument& doc) {
 
 void CNimbxApp::ReleaseDocument(CDocument* doc) {
   if (m_pMainFrame != nullptr && !m_pMainFrame->FramesOf(doc).empty()) return;
+  m_pSharing->OnSetClosing(doc);
   std::erase_if(m_docs, [doc](const auto& d) { return d.get() == doc; });
 }
 
@@ -223,6 +226,7 @@ bool CNimbxApp::CanCloseFrame(CDocFrame& frame) {
 
 void CNimbxApp::CloseAllWindows() {
   m_bClosingAll = true;
+  m_pSharing->Stop();
   m_pStationFrame = nullptr;
   if (m_pMainFrame != nullptr) {
     for (CDocFrame* frame : m_pMainFrame->DocFrames()) delete frame;

@@ -29,6 +29,7 @@ class CQtPlatform;
 class CSingleInstance;
 class CStationDoc;
 class CStationFrame;
+class CWeatherSharing;
 
 struct AppOptions {
   QString settingsFile;      // resolved (ResolveSettingsFile)
@@ -94,6 +95,9 @@ class CNimbxApp : public QObject {
   bool HasSituationPick() const { return static_cast<bool>(m_onSituationPick); }
   void PickForSituation(CNimbxDoc& doc, int role, const std::string& stationId);
 
+  // Share Weather with FlightGear, for the whole run.
+  CWeatherSharing& Sharing() const { return *m_pSharing; }
+
   // Exit: asks to save every modified document; false when cancelled.
   bool CanExit();
 
@@ -114,6 +118,7 @@ class CNimbxApp : public QObject {
   AppOptions m_options;
   std::unique_ptr<CQtPlatform> m_pPlatform;
   std::unique_ptr<CStationDoc> m_pStationDoc;
+  std::unique_ptr<CWeatherSharing> m_pSharing;
   std::vector<std::unique_ptr<CNimbxDoc>> m_docs;
   QPointer<CMainFrame> m_pMainFrame;
   std::unique_ptr<CSingleInstance> m_pInstance;

@@ -25,6 +25,11 @@ CProgressWnd::CProgressWnd(QWidget* parent)
     m_pIndicators[i] = label;
     addPermanentWidget(label);
   }
+  m_pSharing = new QLabel(this);
+  m_pSharing->setObjectName("sharingStatus");
+  m_pSharing->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  m_pSharing->hide();
+  insertPermanentWidget(0, m_pSharing);
   UpdateIndicators();
   // The message pane falls back to the idle text whenever a prompt ends.
   const QString idle = ToQString(LoadResourceString(IDS_IDLE_MESSAGE));
@@ -38,6 +43,12 @@ void CProgressWnd::UpdateIndicators() {
   // Qt does not tell the lock keys' state on every platform, so the
   // indicators stand greyed, as they do while a lock is off.
   for (QLabel* label : m_pIndicators) label->setEnabled(false);
+}
+
+void CProgressWnd::SetSharingText(const QString& text) {
+  if (m_pSharing->text() == text) return;
+  m_pSharing->setText(text);
+  m_pSharing->setVisible(!text.isEmpty());
 }
 
 int CProgressWnd::NextRandom() {

@@ -1,7 +1,8 @@
 #pragma once
 // The status bar: the message pane with its idle text and the command
-// prompts, the CAP, NUM and SCRL indicators, and the progress cloud that
-// long imports move across it.
+// prompts, the pane that says while the weather is shared, the CAP, NUM
+// and SCRL indicators, and the progress cloud that long imports move
+// across it.
 
 #include <QIcon>
 #include <QStatusBar>
@@ -28,6 +29,9 @@ class CProgressWnd : public QStatusBar {
   // The indicator labels, for their state.
   QLabel* Indicator(int index) const { return m_pIndicators[index]; }
   void UpdateIndicators();
+  // The pane that says the weather is shared; hidden with an empty text.
+  void SetSharingText(const QString& text);
+  QLabel* SharingPane() const { return m_pSharing; }
 
   // The run-time library's generator: 0 to 32767.
   int NextRandom();
@@ -41,6 +45,7 @@ class CProgressWnd : public QStatusBar {
   unsigned m_nLastIcon = 0;
   std::uint32_t m_nRandom = 1;
   QLabel* m_pIndicators[3] = {};
+  QLabel* m_pSharing = nullptr;
   QIcon m_rainCloud;
   QIcon m_stormCloud;
 };

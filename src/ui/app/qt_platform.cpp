@@ -26,10 +26,12 @@
 #include "core/resources/string_table.h"
 #include "core/simout/situation_library.h"
 #include "net/http_download.h"
+#include "net/weather_feed_server.h"
 #include "ui/app/download_dialog.h"
 #include "ui/app/main_frame.h"
 #include "ui/app/progress_wnd.h"
 #include "ui/app/search_dialog.h"
+#include "ui/export/export_dialog.h"
 #include "ui/framework/qt_text.h"
 
 namespace nimbulon {
@@ -370,6 +372,23 @@ bool CQtPlatform::RunDownloadDialog(DownloadChoice& choice, const std::function<
   if (dialog.exec() != QDialog::Accepted) return false;
   choice = dialog.Choice();
   return true;
+}
+
+bool CQtPlatform::RunExportDialog(ExportChoice& choice, const std::function<bool(const ExportChoice&)>& onOk) {
+  CExportDialog dialog(choice, DialogParent());
+  dialog.SetOnOk(onOk);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  choice = dialog.Choice();
+  return true;
+}
+
+FeedServerStart CQtPlatform::StartFeedServer(std::uint16_t port, std::function<FeedAnswer(const FeedRequest&)> answer) {
+  if (m_pFeedServer == nullptr) m_pFeedServer = std::make_unique<CWeatherFeedServer>();
+  return m_pFeedServer->Start(port, std::move(answer));
+}
+
+void CQtPlatform::StopFeedServer() {
+  if (m_pFeedServer != nullptr) m_pFeedServer->Stop();
 }
 
 DownloadResult CQtPlatform::Download(const DownloadRequest& request) {

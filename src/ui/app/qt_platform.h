@@ -18,6 +18,7 @@ class QWidget;
 namespace nimbulon {
 
 class CMainFrame;
+class CWeatherFeedServer;
 
 // The object name of the dialog shown while RunProgramAndWait waits.
 inline constexpr const char* kProgramWaitDialogName = "programWait";
@@ -78,6 +79,9 @@ class CQtPlatform : public CPlatformServices {
   bool RunSearchDialog(const std::function<void(const std::string& find, int where)>& onOk) override;
   bool RunDownloadDialog(DownloadChoice& choice, const std::function<bool(const DownloadChoice&)>& onOk) override;
   DownloadResult Download(const DownloadRequest& request) override;
+  bool RunExportDialog(ExportChoice& choice, const std::function<bool(const ExportChoice&)>& onOk) override;
+  FeedServerStart StartFeedServer(std::uint16_t port, std::function<FeedAnswer(const FeedRequest&)> answer) override;
+  void StopFeedServer() override;
 
  private:
   QWidget* DialogParent() const;
@@ -87,6 +91,7 @@ class CQtPlatform : public CPlatformServices {
   QString m_strUserDataDirectory;
   QPointer<CMainFrame> m_pMainFrame;
   int m_nWaitDepth = 0;
+  std::unique_ptr<CWeatherFeedServer> m_pFeedServer;
 };
 
 }  // namespace nimbulon

@@ -40,6 +40,11 @@ TEST(SettingsTable, HoldsEveryKeyOnceWithItsDefault) {
       {"Preferences", "Map Frame position", "22 0 1 -1 -1 -4 -23 30 20 670 470"},
       {"Download", "URL", "https://aviationweather.gov/data/cache/metars.cache.csv.gz"},
       {"Download", "Listed Area Only", "1"},
+      {"Export", "Layout", "0"},
+      {"Export", "X-Plane Folder", ""},
+      {"Export", "Folder", ""},
+      {"Export", "File Name", "weather.txt"},
+      {"FlightGear", "Port", "5510"},
   };
   ASSERT_EQ(AllSettings().size(), std::size(expected));
   std::set<std::pair<std::string, std::string>> seen;
