@@ -71,6 +71,8 @@ class CGuardedTcpServer : public QTcpServer {
     }
     ++*m_pOpen;
     connect(socket, &QObject::destroyed, [open = m_pOpen] { --*open; });
+    // A closed connection goes, whoever closed it.
+    connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
 
     auto close = [socket] {
       QObject::disconnect(socket, &QIODevice::readyRead, nullptr, nullptr);

@@ -1,0 +1,12 @@
+// One QCoreApplication for every test of the network pieces: their servers
+// and downloads run in its event loop.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
