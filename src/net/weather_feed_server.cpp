@@ -114,16 +114,20 @@ class CWeatherFeedServer::CHttpServer : public QAbstractHttpServer {
     feed.method = MethodName(request.method());
     feed.target = url.path(QUrl::FullyEncoded).toStdString();
     if (url.hasQuery()) feed.target += "?" + url.query(QUrl::FullyEncoded).toStdString();
-    Respond(request, socket, m_answer(feed));
+    // A client that asks to close after the answer has it closed.
+    const bool close = request.value("Connection").trimmed().compare("close", Qt::CaseInsensitive) == 0;
+    Respond(request, socket, m_answer(feed), close);
+    if (close) socket->disconnectFromHost();
     return true;
   }
 
   void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override {
-    Respond(request, socket, FeedAnswer{400, "Bad request\n"});
+    Respond(request, socket, FeedAnswer{400, "Bad request\n"}, false);
   }
 
  private:
-  static void Respond(const QHttpServerRequest& request, QTcpSocket* socket, const FeedAnswer& answer) {
+  static void Respond(const QHttpServerRequest& request, QTcpSocket* socket, const FeedAnswer& answer,
+                      bool close) {
     const QByteArray body = QByteArray::fromStdString(answer.body);
     QHttpServerResponder responder = makeResponder(request, socket);
     responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(answer.status));
@@ -132,6 +136,7 @@ class CWeatherFeedServer::CHttpServer : public QAbstractHttpServer {
     // The weather changes with every edit: nothing keeps an old answer.
     responder.writeHeader("Cache-Control", "no-cache");
     if (answer.status == 405) responder.writeHeader("Allow", "GET");
+    if (close) responder.writeHeader("Connection", "close");
     responder.writeBody(body);
   }
 

@@ -78,6 +78,14 @@ TEST_F(FeedServerTest, AnswersAsTheFeedDoesFromTheSetAsItIsNow) {
   reports.SetAt("KSEA", std::move(seattle));
   EXPECT_EQ(Get(port, "/KSEA.TXT").Status(), 200);
 
+  // A client that asks the connection closed after the answer has it so.
+  HttpExchangeOptions toTheEnd;
+  toTheEnd.untilAnswered = false;
+  const HttpExchange closing = Exchange(port, {HttpGet("/KSFO.TXT")}, toTheEnd);
+  EXPECT_TRUE(closing.closed);
+  EXPECT_TRUE(closing.HasHeader("Connection: close")) << closing.received;
+  EXPECT_LT(closing.elapsed, 1000ms);
+
   // Two requests on one connection, as a client that keeps it open sends
   // them: both answered.
   HttpExchangeOptions both;

@@ -71,7 +71,8 @@ step "control"
 field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Package) == nimbulon ]] || fail "Package: $(field Package)"
 [[ $(field Version) == "$version" ]] || fail "Version: $(field Version), not $version"
-for dep in libqt6widgets6 libqt6printsupport6 libqt6network6 zlib1g ca-certificates libstdc++6 qt6-qpa-plugins; do
+for dep in libqt6widgets6 libqt6printsupport6 libqt6network6 libqt6httpserver6 zlib1g ca-certificates libstdc++6 \
+    qt6-qpa-plugins; do
   grep -q "\b$dep\b" <<<"$(field Depends)" || fail "Depends lacks $dep: $(field Depends)"
 done
 for f in Section Maintainer Homepage Description; do
@@ -177,6 +178,19 @@ situation=(env -u XDG_DATA_HOME HOME="$home" "$cli" situation "$data/eastern-us.
   fail "the packaged situation-file library does not write: $(cat "$out/err")"
 "${situation[@]}" --adventure "$out" >/dev/null 2>"$out/err" && [[ -s $out/nb.txt ]] ||
   fail "the packaged adventure templates are not found: $(cat "$out/err")"
+# The packaged tool writes X-Plane's file and serves FlightGear.
+"$cli" export "$data/eastern-us.wx" --format xplane -o "$out/METAR.rwx" >/dev/null 2>"$out/err" &&
+  [[ -s $out/METAR.rwx ]] || fail "the packaged export does not write: $(cat "$out/err")"
+"$cli" serve "$data/eastern-us.wx" --port 0 >"$out/serve" 2>"$out/err" &
+serve_pid=$!
+for _ in $(seq 50); do grep -q 'metar-url' "$out/serve" && break; sleep 0.1; done
+port=$(grep -o '127\.0\.0\.1:[0-9]*' "$out/serve" | head -n 1 | cut -d: -f2)
+exec 3<>"/dev/tcp/127.0.0.1/${port:-0}" && printf 'GET /KCLE.TXT HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n' >&3 &&
+  answer=$(timeout 5 cat <&3) && exec 3<&- || answer=
+grep -q '^HTTP/1.1 200' <<<"$answer" && grep -q '^KCLE ' <<<"$answer" ||
+  fail "the packaged feed does not answer: ${answer:-nothing} $(cat "$out/err")"
+kill -INT "$serve_pid"
+wait "$serve_pid" || fail "the packaged feed did not end cleanly"
 rm -rf "$out"
 
 if ((failures > 0)); then

@@ -181,10 +181,11 @@ std::string ComposeReportText(const CSAData& report, std::int64_t minutes, TypeW
 std::optional<ReportText> ReportTextOf(const CSAData& report, std::int64_t now, TypeWord typeWord) {
   if (!IsReportStationId(report.m_strStation)) return std::nullopt;
   if (std::optional<std::string> own = OwnLine(report, typeWord)) {
-    const ObservationTime time = ObservationTimeOf(*own, now);
+    const std::optional<ReportDayTime> dayTime = FindReportDayTime(*own);
+    const std::int64_t minutes = dayTime ? LatestDayTime(*dayTime, now) : kNoFramedDate;
     CSAData decoded;
-    if (time.minutes != kNoFramedDate && DecodeReportLine(*own, decoded) && SameReportFields(decoded, report)) {
-      return ReportText{std::move(*own), time.minutes, false};
+    if (minutes != kNoFramedDate && DecodeReportLine(*own, decoded) && SameReportFields(decoded, report)) {
+      return ReportText{std::move(*own), minutes, false};
     }
   }
   return ReportText{ComposeReportText(report, now, typeWord), now, true};

@@ -52,7 +52,9 @@ std::string ComposeReportText(const CSAData& report, std::int64_t minutes, TypeW
 
 struct ReportText {
   std::string text;
-  std::int64_t minutes = 0;  // the time the text states
+  // The time the text states: a kept line's day and time in the latest
+  // month that puts it before now (report_import.h, LatestDayTime).
+  std::int64_t minutes = 0;
   bool composed = false;     // false: the report's own line
 };
 

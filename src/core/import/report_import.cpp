@@ -467,6 +467,26 @@ std::int64_t NearestDayTime(const ReportDayTime& dayTime, std::int64_t near) {
   return best;
 }
 
+std::int64_t LatestDayTime(const ReportDayTime& dayTime, std::int64_t now) {
+  constexpr std::int64_t kYears = std::int64_t{1} << 40;
+  if (now == kNoFramedDate || now < -kYears || now > kYears) return kNoFramedDate;
+  std::int64_t year = 0;
+  int month = 0, day = 0;
+  CivilFromDays(DaysOf(now), year, month, day);
+  for (int back = 0; back < 12; ++back) {
+    if (dayTime.day >= 1 && dayTime.day <= DaysInMonth(year, month)) {
+      const std::int64_t minutes =
+          (DaysFromCivil(year, month, dayTime.day) * 24 + dayTime.hour) * 60 + dayTime.minute;
+      if (minutes <= now + 24 * 60) return minutes;
+    }
+    if (--month < 1) {
+      month = 12;
+      --year;
+    }
+  }
+  return kNoFramedDate;
+}
+
 ObservationTime ObservationTimeOf(std::string_view report, std::int64_t framedDate) {
   ObservationTime t;
   const std::optional<ReportDayTime> dayTime = FindReportDayTime(report);

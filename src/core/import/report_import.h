@@ -116,5 +116,10 @@ CivilTime CivilTimeOf(std::int64_t minutes);
 // when near is kNoFramedDate or none of those months has that day.
 struct ReportDayTime;
 std::int64_t NearestDayTime(const ReportDayTime& dayTime, std::int64_t near);
+// The day and time of an observation made by now: its latest placement in
+// the month of now or one before it that is at most a day after now (a
+// clock a little ahead); kNoFramedDate when none of the last twelve months
+// has that day.
+std::int64_t LatestDayTime(const ReportDayTime& dayTime, std::int64_t now);
 
 }  // namespace nimbulon

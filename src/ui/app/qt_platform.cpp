@@ -114,6 +114,9 @@ MsgAnswer CQtPlatform::MessageBox(const std::string& text, MsgIcon icon, MsgButt
   QMessageBox box(DialogParent());
   box.setWindowTitle(ToQString(LoadResourceString(IDS_APP_TITLE)));
   box.setText(QString::fromStdString(text));
+  // What a box says can be copied: a path, an error, the options that
+  // point FlightGear at the feed.
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse);
   switch (icon) {
     case MsgIcon::information: box.setIcon(QMessageBox::Information); break;
     case MsgIcon::exclamation: box.setIcon(QMessageBox::Warning); break;

@@ -24,7 +24,7 @@ CExportDialog::CExportDialog(const ExportChoice& choice, QWidget* parent)
   setObjectName(QString("d%1").arg(IDD_EXPORT));
   setWindowTitle(QStringLiteral("Export Weather"));
 
-  auto* kinds = new QGroupBox(QStringLiteral("Write"), this);
+  auto* kinds = new QGroupBox(QStringLiteral("Write the set as"), this);
   m_pXPlane = new QRadioButton(QStringLiteral("X-&Plane's real weather file (%1)").arg(kXPlaneWeatherFile), kinds);
   m_pXPlane->setObjectName(ControlName(IDC_EXPORT_XPLANE));
   m_pCycle = new QRadioButton(QStringLiteral("A &cycle file of the public feed"), kinds);

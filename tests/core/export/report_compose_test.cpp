@@ -167,6 +167,22 @@ TEST(ReportCompose, TheTimeOfTheTextCrossesMonthsAndYears) {
   EXPECT_FALSE(kept->composed);
   EXPECT_EQ(kept->minutes, MinutesSinceEpoch(2025, 12, 31, 23, 50));
 
+  // An observation is made by now: the 8th seen on the 26th is this
+  // month's, though the next month's is nearer; a clock a few hours ahead
+  // of the report's is allowed for.
+  const std::int64_t late = MinutesSinceEpoch(2026, 12, 26, 2, 0);
+  const struct {
+    const char* line;
+    std::int64_t minutes;
+  } placed[] = {{"KSFO 081353Z 27015KT 10SM CLR 18/12 A2992", MinutesSinceEpoch(2026, 12, 8, 13, 53)},
+                {"KSFO 261700Z 27015KT 10SM CLR 18/12 A2992", MinutesSinceEpoch(2026, 12, 26, 17, 0)},
+                {"KSFO 301700Z 27015KT 10SM CLR 18/12 A2992", MinutesSinceEpoch(2026, 11, 30, 17, 0)}};
+  for (const auto& p : placed) {
+    CSAData r;
+    DecodeReportLine(p.line, r);
+    EXPECT_EQ(ReportTextOf(r, late, TypeWord::without)->minutes, p.minutes) << p.line;
+  }
+
   record.m_strReport = "Manual Input";
   const std::optional<ReportText> composed = ReportTextOf(record, newYear, TypeWord::without);
   ASSERT_TRUE(composed.has_value());
