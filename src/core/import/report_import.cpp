@@ -441,48 +441,61 @@ CivilTime CivilTimeOf(std::int64_t minutes) {
   return t;
 }
 
-std::int64_t NearestDayTime(const ReportDayTime& dayTime, std::int64_t near) {
-  // Far outside any calendar the date says nothing.
+namespace {
+
+// The year and month of a time, false far outside any calendar, where a
+// date says nothing.
+bool MonthOf(std::int64_t minutes, std::int64_t& year, int& month) {
   constexpr std::int64_t kYears = std::int64_t{1} << 40;
-  if (near == kNoFramedDate || near < -kYears || near > kYears) return kNoFramedDate;
+  if (minutes == kNoFramedDate || minutes < -kYears || minutes > kYears) return false;
+  int day = 0;
+  CivilFromDays(DaysOf(minutes), year, month, day);
+  return true;
+}
+
+// The month steps months from year and month.
+void StepMonth(std::int64_t& year, int& month, int steps) {
+  month += steps;
+  while (month < 1) {
+    month += 12;
+    --year;
+  }
+  while (month > 12) {
+    month -= 12;
+    ++year;
+  }
+}
+
+// The day and time in that month; kNoFramedDate when the month has no such day.
+std::int64_t InMonth(const ReportDayTime& dayTime, std::int64_t year, int month) {
+  if (dayTime.day < 1 || dayTime.day > DaysInMonth(year, month)) return kNoFramedDate;
+  return (DaysFromCivil(year, month, dayTime.day) * 24 + dayTime.hour) * 60 + dayTime.minute;
+}
+
+}  // namespace
+
+std::int64_t NearestDayTime(const ReportDayTime& dayTime, std::int64_t near) {
   std::int64_t year = 0;
-  int month = 0, day = 0;
-  CivilFromDays(DaysOf(near), year, month, day);
+  int month = 0;
+  if (!MonthOf(near, year, month)) return kNoFramedDate;
+  StepMonth(year, month, -1);
   std::int64_t best = kNoFramedDate;
-  for (int step = -1; step <= 1; ++step) {
-    std::int64_t y = year;
-    int m = month + step;
-    if (m < 1) {
-      m += 12;
-      --y;
-    } else if (m > 12) {
-      m -= 12;
-      ++y;
-    }
-    if (dayTime.day < 1 || dayTime.day > DaysInMonth(y, m)) continue;
-    const std::int64_t minutes = (DaysFromCivil(y, m, dayTime.day) * 24 + dayTime.hour) * 60 + dayTime.minute;
-    const auto distance = [near](std::int64_t v) { return v > near ? v - near : near - v; };
+  const auto distance = [near](std::int64_t v) { return v > near ? v - near : near - v; };
+  for (int step = 0; step < 3; ++step, StepMonth(year, month, 1)) {
+    const std::int64_t minutes = InMonth(dayTime, year, month);
+    if (minutes == kNoFramedDate) continue;
     if (best == kNoFramedDate || distance(minutes) < distance(best)) best = minutes;
   }
   return best;
 }
 
 std::int64_t LatestDayTime(const ReportDayTime& dayTime, std::int64_t now) {
-  constexpr std::int64_t kYears = std::int64_t{1} << 40;
-  if (now == kNoFramedDate || now < -kYears || now > kYears) return kNoFramedDate;
   std::int64_t year = 0;
-  int month = 0, day = 0;
-  CivilFromDays(DaysOf(now), year, month, day);
-  for (int back = 0; back < 12; ++back) {
-    if (dayTime.day >= 1 && dayTime.day <= DaysInMonth(year, month)) {
-      const std::int64_t minutes =
-          (DaysFromCivil(year, month, dayTime.day) * 24 + dayTime.hour) * 60 + dayTime.minute;
-      if (minutes <= now + 24 * 60) return minutes;
-    }
-    if (--month < 1) {
-      month = 12;
-      --year;
-    }
+  int month = 0;
+  if (!MonthOf(now, year, month)) return kNoFramedDate;
+  for (int back = 0; back < 12; ++back, StepMonth(year, month, -1)) {
+    const std::int64_t minutes = InMonth(dayTime, year, month);
+    if (minutes != kNoFramedDate && minutes <= now + 24 * 60) return minutes;
   }
   return kNoFramedDate;
 }
