@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QUrl>
 
 #include <QLineEdit>
@@ -16,6 +18,7 @@
 #include "core/framework/document.h"
 #include "core/stations/station_doc.h"
 #include "support/fake_platform.h"
+#include "support/report_builder.h"
 #include "ui/editing/sa_frame.h"
 #include "ui/editing/sa_view.h"
 #include "ui/support/shell_fixture.h"
@@ -207,6 +210,95 @@ TEST_F(FilesTest, ClosingWhileAReportIsTypedAsksToStoreItFirst) {
   }
   FlushEvents();
   EXPECT_EQ(WindowCount(), 0u);
+}
+
+// A weather window closed in the middle of an Add while the set stays open
+// in other windows: the question is about that window's typing, each answer
+// does just what it says to that typing, and the set leaves add mode.
+TEST_F(FilesTest, ClosingOneWindowMidAddAsksAboutThatWindowsTyping) {
+  Start();
+  CNimbxDoc* doc = ActiveWeather();
+  const std::string imported = "KCLE 251554Z 20015KT 10SM FEW055 OVC070 03/M02 A3011";
+  auto kcle = ReportBuilder("KCLE", imported).Wind(200, 15).Owned();
+  ASSERT_EQ(doc->AddReport(kcle), 0);
+  doc->SelectReport("KCLE");
+  doc->SetModifiedFlag(false);
+  App().OpenReportWindow(*doc);
+  QPointer<CDocFrame> report = Active();
+  auto* reportText = report->findChild<QPlainTextEdit*>();
+  ASSERT_NE(reportText, nullptr);
+  const QString shownReport = reportText->toPlainText();
+  ASSERT_TRUE(shownReport.contains("KCLE"));
+
+  // Weather > Add in a weather window of the set, KZZZ typed in.
+  auto startTyping = [&]() -> CSAFrame* {
+    CSAFrame* form = nullptr;
+    for (CDocFrame* f : Main().FramesOf(doc)) form = form != nullptr ? form : dynamic_cast<CSAFrame*>(f);
+    if (form == nullptr) {
+      App().OnWindowNew(*doc);
+      form = dynamic_cast<CSAFrame*>(Active());
+    }
+    Main().MdiArea()->setActiveSubWindow(form);
+    Main().RunCommand(ID_RECORD_ADD);
+    QTest::keyClicks(form->Form()->findChild<QLineEdit*>("c1002"), "KZZZ");
+    return form;
+  };
+  const QString question = "The report you are typing in Weather1 is not stored yet.\nStore it now?";
+  auto closeAnswering = [&](CSAFrame* form, QMessageBox::StandardButton answer) {
+    CModalScript script;
+    script.Answer(answer);
+    form->close();
+    EXPECT_EQ(script.texts, std::vector<QString>({question}));
+    FlushEvents();
+  };
+
+  // Cancel: the window stays, still adding, the typing as it was.
+  QPointer<CSAFrame> form = startTyping();
+  closeAnswering(form, QMessageBox::Cancel);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(doc->GetMode(), kModeAdd);
+  EXPECT_EQ(form->Form()->findChild<QLineEdit*>("c1002")->text(), "KZZZ");
+
+  // No: the typing goes with the window; the set browses its reports
+  // again, and nothing else changed.
+  closeAnswering(form, QMessageBox::No);
+  EXPECT_EQ(form, nullptr);
+  EXPECT_EQ(doc->GetMode(), kModeBrowse);
+  EXPECT_EQ(doc->GetReports().Lookup("KZZZ"), nullptr);
+  EXPECT_EQ(doc->GetCurrentReport(), doc->GetReports().Lookup("KCLE"));
+  EXPECT_EQ(doc->GetReports().Lookup("KCLE")->m_strReport, imported);
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(reportText->toPlainText(), shownReport);
+  EXPECT_FALSE(doc->IsModified());
+  // A new window of the set can add again.
+  App().OnWindowNew(*doc);
+  Main().UpdateCommandUI();
+  EXPECT_TRUE(Main().Action(ID_RECORD_ADD)->isEnabled());
+  EXPECT_TRUE(Main().Action(ID_WEATHER_IMPORT)->isEnabled());
+
+  // Yes: the typed station is stored as a report of its own.
+  form = startTyping();
+  closeAnswering(form, QMessageBox::Yes);
+  EXPECT_EQ(form, nullptr);
+  EXPECT_EQ(doc->GetMode(), kModeBrowse);
+  ASSERT_NE(doc->GetReports().Lookup("KZZZ"), nullptr);
+  EXPECT_EQ(doc->GetReports().Lookup("KZZZ")->m_strReport, "Manual Input");
+  EXPECT_EQ(doc->GetReports().Lookup("KCLE")->m_strReport, imported);
+  EXPECT_EQ(doc->GetReports().Lookup("KCLE")->m_lWindDir, 200);
+  EXPECT_TRUE(doc->IsModified());
+  doc->SetModifiedFlag(false);
+
+  // Of two weather windows, the one not typed into closes without a word
+  // and the other goes on adding.
+  App().OnWindowNew(*doc);
+  form = startTyping();
+  App().OnWindowNew(*doc);
+  CDocFrame* untouched = Active();
+  EXPECT_TRUE(untouched->close());
+  FlushEvents();
+  EXPECT_EQ(doc->GetMode(), kModeAdd);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->Form()->findChild<QLineEdit*>("c1002")->text(), "KZZZ");
 }
 
 TEST_F(FilesTest, ExitAsksForEveryModifiedSetAndCancelStopsIt) {

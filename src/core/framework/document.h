@@ -37,6 +37,10 @@ class CView {
   // onlyIfTyped asks only a view the user actually typed into. Views that
   // hold no such input have none.
   virtual TypedInput CommitTypedInput(bool /*onlyIfTyped*/) { return TypedInput::none; }
+  // Whether this view is a form that reports are typed into, and whether
+  // the user typed into it since the add or edit began.
+  virtual bool IsInputForm() const { return false; }
+  virtual bool HasTypedInput() const { return false; }
 
  private:
   friend class CDocument;

@@ -1,5 +1,6 @@
 #include "core/weather/nimbx_doc.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 #include <vector>
@@ -155,34 +156,57 @@ bool CNimbxDoc::GetReportText(std::string& text) {
   return false;
 }
 
-bool CNimbxDoc::SaveModified() {
-  if (m_nMode == kModeAdd || m_nMode == kModeEdit) {
-    const std::string text = FormatMessage1(LoadMessage(IDS_ASK_STORE_TYPED_REPORT), GetTitle());
-    switch (Platform().MessageBox(text, MsgIcon::question, MsgButtons::yesNoCancel)) {
-      case MsgAnswer::yes: {
-        // The window the user typed into stores it, else the first form.
-        TypedInput result = TypedInput::none;
-        for (const bool onlyIfTyped : {true, false}) {
-          for (CView* view : std::vector<CView*>(GetViews())) {
-            result = view->CommitTypedInput(onlyIfTyped);
-            if (result != TypedInput::none) break;
-          }
+bool CNimbxDoc::SettleTypedInput(const std::vector<CView*>& views) {
+  if (m_nMode != kModeAdd && m_nMode != kModeEdit) return true;
+  const std::string text = FormatMessage1(LoadMessage(IDS_ASK_STORE_TYPED_REPORT), GetTitle());
+  switch (Platform().MessageBox(text, MsgIcon::question, MsgButtons::yesNoCancel)) {
+    case MsgAnswer::yes: {
+      // The form the user typed into stores it, else the first form.
+      TypedInput result = TypedInput::none;
+      for (const bool onlyIfTyped : {true, false}) {
+        for (CView* view : views) {
+          result = view->CommitTypedInput(onlyIfTyped);
           if (result != TypedInput::none) break;
         }
-        if (result == TypedInput::none) CancelEdit();
-        // A refused value, or a report the user chose not to replace,
-        // keeps the form open.
-        if (m_nMode == kModeAdd || m_nMode == kModeEdit) return false;
-        break;
+        if (result != TypedInput::none) break;
       }
-      case MsgAnswer::no:
-        CancelEdit();
-        break;
-      default:
-        return false;
+      if (result == TypedInput::none) CancelEdit();
+      // A refused value, or a report the user chose not to replace,
+      // keeps the form open.
+      return m_nMode != kModeAdd && m_nMode != kModeEdit;
     }
+    case MsgAnswer::no:
+      CancelEdit();
+      return true;
+    default:
+      return false;
   }
+}
+
+bool CNimbxDoc::SaveModified() {
+  // The views are copied: storing the report reloads them.
+  if (!SettleTypedInput(std::vector<CView*>(GetViews()))) return false;
   return CDocument::SaveModified();
+}
+
+bool CNimbxDoc::CanCloseViews(const std::vector<CView*>& closing) {
+  if (m_nMode != kModeAdd && m_nMode != kModeEdit) return true;
+  const auto isClosing = [&closing](const CView* view) {
+    return std::find(closing.begin(), closing.end(), view) != closing.end();
+  };
+  std::vector<CView*> forms;
+  bool typed = false;
+  for (CView* view : closing) {
+    if (!view->IsInputForm()) continue;
+    forms.push_back(view);
+    typed = typed || view->HasTypedInput();
+  }
+  if (forms.empty()) return true;
+  const bool otherForm = std::any_of(GetViews().begin(), GetViews().end(), [&isClosing](const CView* view) {
+    return view->IsInputForm() && !isClosing(view);
+  });
+  if (otherForm && !typed) return true;
+  return SettleTypedInput(forms);
 }
 
 void CNimbxDoc::Serialize(CArchive& ar) {

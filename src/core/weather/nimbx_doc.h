@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/framework/document.h"
 #include "core/framework/import_summary.h"
@@ -106,6 +107,13 @@ class CNimbxDoc : public CDocument {
   // answers, before the usual question about saving; false when the user
   // goes back to the form.
   bool SaveModified() override;
+  // One window of the set closes, taking these views with it, while a
+  // report is added or edited. The typing in its form is the window's
+  // own: the user is asked to store it, and it is stored from that form or
+  // dropped; false when the user goes back to the form. Nothing is asked
+  // when the window holds no form, or an untouched one while another form
+  // of the set carries the add or edit on.
+  bool CanCloseViews(const std::vector<CView*>& closing);
 
   // CDocument
   void Serialize(CArchive& ar) override;
@@ -126,6 +134,11 @@ class CNimbxDoc : public CDocument {
   WeatherArea m_area;
 
  private:
+  // Asks whether to store the report being typed and stores it from the
+  // first of these views that takes it (a typed-into one first), or drops
+  // it; false when the add or edit goes on.
+  bool SettleTypedInput(const std::vector<CView*>& views);
+
   CStationDoc& m_stationDoc;
 };
 

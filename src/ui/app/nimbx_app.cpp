@@ -214,7 +214,11 @@ bool CNimbxApp::CanCloseFrame(CDocFrame& frame) {
   CDocument* doc = frame.GetDocument();
   if (doc == nullptr || m_bClosingAll || doc == m_pStationDoc.get()) return true;
   for (CDocFrame* other : m_pMainFrame->FramesOf(doc)) {
-    if (other != &frame) return true;
+    if (other == &frame) continue;
+    // The set stays, but what was typed into this window's form goes with
+    // the window unless the user stores it.
+    auto* weather = dynamic_cast<CNimbxDoc*>(doc);
+    return weather == nullptr || weather->CanCloseViews(frame.Views());
   }
   if (!doc->SaveModified()) return false;
   // The document goes once its last window is gone, after the window's own

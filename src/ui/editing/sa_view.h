@@ -39,6 +39,8 @@ class CSAView : public QWidget, public CView {
   // CView
   void OnUpdate(int hint) override;
   TypedInput CommitTypedInput(bool onlyIfTyped) override;
+  bool IsInputForm() const override { return true; }
+  bool HasTypedInput() const override { return m_bTyped; }
 
   void LoadFromReport();
   void ClearForm();

@@ -49,6 +49,9 @@ class CDocFrame : public QMdiSubWindow {
   // page of its menu.
   virtual QString HelpPage() const { return {}; }
 
+  // The views this window shows of its document.
+  const std::vector<CView*>& Views() const { return m_views; }
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 
