@@ -17,6 +17,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <QStatusTipEvent>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -24,6 +25,7 @@
 #include "ui/app/about_dlg.h"
 #include "ui/app/help_window.h"
 #include "ui/app/progress_wnd.h"
+#include "ui/stations/station_frame.h"
 #include "ui/support/shell_fixture.h"
 
 namespace nimbulon::testing {
@@ -183,6 +185,77 @@ TEST_F(CommandsTest, EnablingFollowsTheActiveDocument) {
   EXPECT_TRUE(enabled(ID_FILE_NEW));
   EXPECT_TRUE(enabled(ID_FILE_OPEN));
   EXPECT_TRUE(enabled(ID_APP_ABOUT));
+}
+
+// Every key a menu shows works in every kind of window: one action holds
+// it, the item's own. Ctrl+F in a report window, whose menu shows no Find,
+// runs the weather sets' Find as the toolbar's button there does.
+TEST_F(CommandsTest, EveryKeyTheMenuShowsReachesItsCommand) {
+  Start();
+  CNimbxDoc* doc = ActiveWeather();
+  ASSERT_NE(doc, nullptr);
+  auto kcle = std::make_unique<CSAData>();
+  kcle->m_strStation = "KCLE";
+  ASSERT_EQ(doc->AddReport(kcle), 0);
+  doc->SelectReport("KCLE");
+  CDocFrame* weather = Active();
+  App().OpenReportWindow(*doc);
+  CDocFrame* report = Active();
+  App().OnWindowNewMap(*doc);
+  CDocFrame* map = Active();
+  ASSERT_NE(App().m_pStationFrame, nullptr);
+
+  for (CDocFrame* frame : {weather, report, map, static_cast<CDocFrame*>(App().m_pStationFrame.data())}) {
+    App().ShowStationWindow();
+    Main().MdiArea()->setActiveSubWindow(frame);
+    SCOPED_TRACE(frame->windowTitle().toStdString());
+    const unsigned menu = Main().CurrentMenu();
+    EXPECT_EQ(menu, frame->MenuId());
+    int keys = 0;
+    for (const MenuPopup& popup : MenuLayout(menu)) {
+      for (unsigned id : popup.items) {
+        const std::string text = MenuText(id, menu);
+        const std::size_t tab = text.find('\t');
+        // The map's Fit keys are the map view's own (map window tests).
+        if (tab == std::string::npos || id == ID_MAP_FIT_SET || id == ID_MAP_FIT_AREA) continue;
+        const QKeySequence key(QString::fromStdString(text.substr(tab + 1)));
+        QList<QAction*> holders;
+        for (QAction* a : Main().findChildren<QAction*>()) {
+          if (a->shortcuts().contains(key)) holders << a;
+        }
+        EXPECT_EQ(holders, QList<QAction*>({Main().Action(id)})) << text;
+        ++keys;
+      }
+    }
+    EXPECT_GE(keys, 4);
+  }
+
+  auto press = [this](QWidget* target, Qt::Key key) {
+    QApplication::setActiveWindow(&Main());
+    target->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), key, Qt::ControlModifier);
+  };
+  // Ctrl+F in the report window: the Search dialog of the set.
+  Main().MdiArea()->setActiveSubWindow(report);
+  {
+    CModalScript script;
+    QString caption;
+    script.Then([&caption](QWidget* w) {
+      caption = w->windowTitle();
+      qobject_cast<QDialog*>(w)->reject();
+    });
+    press(report->widget(), Qt::Key_F);
+    EXPECT_EQ(script.Pending(), 0u);
+    EXPECT_EQ(caption, "Search");
+  }
+  // Ctrl+I in the weather window: the import's Open dialog.
+  Main().MdiArea()->setActiveSubWindow(weather);
+  {
+    CModalScript script;
+    script.ChooseFile({});
+    press(weather->widget(), Qt::Key_I);
+    EXPECT_EQ(script.Pending(), 0u);
+  }
 }
 
 TEST_F(CommandsTest, EditCommandsActOnTheFocusedField) {

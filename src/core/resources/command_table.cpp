@@ -28,11 +28,12 @@ constexpr CommandInfo kCommands[] = {
     {ID_RECORD_EDIT, "&Edit", nullptr, "&Edit...", "", "Edit"},
     {ID_WEATHER_FIND, "&Find...\tCtrl+F", nullptr, nullptr, "Ctrl+F", "Find"},
     // Ctrl+F as well: the main window gives a shared key to the command of
-    // the menu shown.
+    // the menu shown, and to the first of the table where the menu shows
+    // neither.
     {ID_STATIONS_FIND, "&Find...\tCtrl+F", nullptr, nullptr, "Ctrl+F", ""},
     {ID_STATIONS_DELETE_ALL, "&Delete All", nullptr, nullptr, "", ""},
     {ID_STATIONS_IMPORT, "&Import from WinPlanner text files...", nullptr, nullptr, "", ""},
-    {ID_WEATHER_IMPORT, "&Import Real Weather Data...\tCtrl+I", nullptr, nullptr, "", "Import"},
+    {ID_WEATHER_IMPORT, "&Import Real Weather Data...\tCtrl+I", nullptr, nullptr, "Ctrl+I", "Import"},
     {ID_WEATHER_DOWNLOAD, "Download &Current Weather...", nullptr, nullptr, "", "Download"},
     {ID_FS5_WRITE_STN, "&Write Weather to STN File...\tCtrl+W", nullptr, nullptr, "Ctrl+W", "Write STN"},
     {ID_FS5_REPORT, "Weather &Report\tCtrl+R", nullptr, nullptr, "Ctrl+R", "Weather Report"},

@@ -223,18 +223,23 @@ void CMainFrame::SetMenu(unsigned menu) {
 
 void CMainFrame::ApplyShortcuts(unsigned menu) {
   // A key that two commands share (Ctrl+F, the Find of weather sets and the
-  // Find of the station database) belongs to the one the menu shown holds:
-  // Qt finds a key that two actions hold ambiguous and runs neither.
-  std::map<std::string, int> uses;
-  for (const CommandInfo& info : Commands()) {
-    for (const std::string& k : CommandKeys(info.id)) ++uses[k];
-  }
+  // Find of the station database) belongs to the one the menu shown holds,
+  // and where it holds neither (menu 2 of a report window) to the first in
+  // the table, the weather sets' Find that the toolbar runs there too: Qt
+  // finds a key that two actions hold ambiguous and runs neither.
   std::set<unsigned> shown;
   for (const MenuPopup& popup : MenuLayout(menu)) shown.insert(popup.items.begin(), popup.items.end());
+  std::map<std::string, unsigned> owner;
+  for (const CommandInfo& info : Commands()) {
+    for (const std::string& k : CommandKeys(info.id)) {
+      auto [it, first] = owner.try_emplace(k, info.id);
+      if (!first && shown.count(it->second) == 0 && shown.count(info.id) != 0) it->second = info.id;
+    }
+  }
   for (const CommandInfo& info : Commands()) {
     QList<QKeySequence> keys;
     for (const std::string& k : CommandKeys(info.id)) {
-      if (uses[k] == 1 || shown.count(info.id) != 0) keys << QKeySequence(QString::fromStdString(k));
+      if (owner[k] == info.id) keys << QKeySequence(QString::fromStdString(k));
     }
     QAction* action = Action(info.id);
     if (action->shortcuts() != keys) action->setShortcuts(keys);

@@ -40,7 +40,7 @@ TEST(CommandTable, IdsAreUniqueAndPromptsComeFromTheStringTable) {
   EXPECT_EQ(MenuText(ID_WEATHER_STATIONS, kMenuWeather), "&Weather Stations...");
   EXPECT_EQ(MenuText(ID_RECORD_ADD, kMenuStations), "&Add...");
   EXPECT_EQ(CommandKeys(ID_EDIT_CUT), (std::vector<std::string>{"Ctrl+X", "Shift+Del"}));
-  EXPECT_TRUE(CommandKeys(ID_WEATHER_IMPORT).empty());
+  EXPECT_EQ(CommandKeys(ID_WEATHER_IMPORT), (std::vector<std::string>{"Ctrl+I"}));
   EXPECT_EQ(MenuText(ID_WEATHER_DOWNLOAD, kMenuWeather), "Download &Current Weather...");
   EXPECT_EQ(CommandPrompt(ID_WEATHER_DOWNLOAD), "Download the current weather reports and import them into this set");
   // One key for both Find commands; the main window gives it to the one of
