@@ -48,10 +48,10 @@ TEST_F(WindsAloftTest, EditsTheWorkingCopyThatAcceptStores) {
       shown = Fields(dlg);
       heading = dlg->findChild<QLabel*>("c1002")->text();
       caption = dlg->windowTitle();
-      // No range is enforced: a low top, a backing wind and a storm.
+      // No range but the directions': a low top, a backing wind and a storm.
       TypeInto(Field(dlg, 1048), "-50");
       TypeInto(Field(dlg, 1049), "9000");
-      TypeInto(Field(dlg, 1055), "400");
+      TypeInto(Field(dlg, 1055), "360");
       TypeInto(Field(dlg, 1056), "1000");
       Press(dlg, 1);
     });
@@ -69,7 +69,7 @@ TEST_F(WindsAloftTest, EditsTheWorkingCopyThatAcceptStores) {
   EXPECT_EQ(stored->m_strStation, "KSEA");
   EXPECT_EQ(stored->m_lTop1, -50);
   EXPECT_EQ(stored->m_lBottom1, 9000);
-  EXPECT_EQ(stored->m_lDir2, 400);
+  EXPECT_EQ(stored->m_lDir2, 360);
   EXPECT_EQ(stored->m_lSpeed2, 1000);
   EXPECT_EQ(stored->m_lTemp2, -40);
   EXPECT_EQ(m_doc.GetCurrentWinds(), stored);
@@ -153,6 +153,49 @@ TEST_F(WindsAloftTest, AddStoresWindsEnteredForTheNewStation) {
   EXPECT_EQ(stored->m_strStation, "KBFI");
   EXPECT_EQ(stored->m_lDir1, 270);
   EXPECT_EQ(stored->m_lTop1, 8000);
+}
+
+// Directions are 0 to 360 as in the form, with the form's prompt; the
+// field that failed keeps the dialog open and takes the focus.
+TEST_F(WindsAloftTest, DirectionsOutsideZeroTo360AreRefusedWithTheFormsPrompt) {
+  AddReport(MakeReport("KSEA"));
+  m_doc.SelectReport("KSEA");
+  CSAFrame* f = OpenWindow();
+  m_main->RunCommand(ID_RECORD_EDIT);
+  struct Case {
+    unsigned id;
+    const char* text;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {1046, "400", false}, {1046, "-1", false}, {1055, "361", false},
+      {1046, "0", true},    {1055, "360", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.id) + " " + c.text);
+    bool stayedOpen = false, focused = false;
+    {
+      CModalScript script;
+      script.Then([&](QWidget* dlg) {
+        TypeInto(Field(dlg, 1048), "9000");
+        TypeInto(Field(dlg, c.id), c.text);
+        Press(dlg, 1);
+        stayedOpen = dlg->isVisible();
+        focused = dlg->focusWidget() == Field(dlg, c.id);
+        if (stayedOpen) Press(dlg, 2);
+      });
+      QTest::mouseClick(Button(f, 1018), Qt::LeftButton);
+    }
+    const auto messages = m_platform.TakeMessages();
+    EXPECT_EQ(stayedOpen, !c.accepted);
+    if (c.accepted) {
+      EXPECT_TRUE(messages.empty());
+    } else {
+      EXPECT_TRUE(focused);
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_EQ(messages[0].text, "Please enter an integer between 0 and 360.");
+    }
+  }
 }
 
 TEST_F(WindsAloftTest, ANonIntegerKeepsTheDialogOpenAndCancelChangesNothing) {

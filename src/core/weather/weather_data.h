@@ -14,6 +14,8 @@ namespace nimbulon {
 // selection.
 enum CloudCover : std::int32_t { kCoverCLR = 0, kCoverSKC, kCoverFEW, kCoverSCT, kCoverBKN, kCoverOVC };
 inline constexpr int kCoverCount = 6;
+// Wind directions, at the surface and aloft, are degrees true from 0 to 360.
+inline constexpr std::int32_t kMaxDirection = 360;
 // "CLR", "SKC", ... for 0 to 5; nullptr for any other value.
 const char* CloudCoverCode(std::int32_t cover);
 

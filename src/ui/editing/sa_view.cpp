@@ -212,7 +212,7 @@ void CSAView::DoDataExchange(CFormExchange& dx) {
   dx.Int(m_pCloud1Alt, m_lCloud1Alt, 0, 99999);
   dx.Int(m_pCloud2Alt, m_lCloud2Alt, 0, 99999);
   dx.Int(m_pDewpoint, m_lDewpoint, -100, 100);
-  dx.Int(m_pWindDir, m_lWindDir, 0, 360);
+  dx.Int(m_pWindDir, m_lWindDir, 0, kMaxDirection);
   dx.Int(m_pWindSpeed, m_lWindSpeed, 0, 200);
   dx.Int(m_pTemperature, m_lTemperature, -100, 100);
   dx.Int(m_pVisibility, m_lVisibility, 0, 50);

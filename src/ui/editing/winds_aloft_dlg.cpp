@@ -102,12 +102,14 @@ void CWindsAloftDlg::GetValues(CAlData& w) const {
 }
 
 void CWindsAloftDlg::DoDataExchange(CFormExchange& dx) {
-  // No ranges: a bottom above the top or a speed of 1000 is the user's.
+  // A direction is 0 to 360 as in the form, since the report says "from"
+  // it; beyond that no ranges: a bottom above the top or a speed of 1000
+  // is the user's.
   dx.Int(m_pBottom1, m_lBottom1);
   dx.Int(m_pSpeed1, m_lSpeed1);
   dx.Int(m_pBottom2, m_lBottom2);
-  dx.Int(m_pDir1, m_lDir1);
-  dx.Int(m_pDir2, m_lDir2);
+  dx.Int(m_pDir1, m_lDir1, 0, kMaxDirection);
+  dx.Int(m_pDir2, m_lDir2, 0, kMaxDirection);
   dx.Int(m_pSpeed2, m_lSpeed2);
   dx.Int(m_pTemp1, m_lTemp1);
   dx.Int(m_pTemp2, m_lTemp2);
