@@ -71,9 +71,13 @@ TEST_F(StationListTest, AClickMakesAStationCurrentAndTheListFollowsTheCurrentOne
   m_stations.SelectStation("KCL");
   EXPECT_EQ(Selected(), "KCLE\tCLEVELAND");
   EXPECT_EQ(Edit(1002)->text(), "KCL");
-  // ... else none.
+  // ... else the selection stays as it was, as with none current.
   m_stations.SelectStation("KXYZ");
-  EXPECT_EQ(Selected(), "");
+  EXPECT_EQ(Selected(), "KCLE\tCLEVELAND");
+  EXPECT_EQ(Edit(1002)->text(), "KXYZ");
+  // Clicking the entry still selected picks it again.
+  ClickEntry(2);
+  EXPECT_EQ(m_stations.GetCurrentStation(), m_stations.GetStations().Lookup("KCLE"));
   // None current leaves the entry as it was; clicking it picks it again.
   m_stations.SelectStation("KCAK");
   m_stations.SelectStation("");

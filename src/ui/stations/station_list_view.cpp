@@ -237,7 +237,11 @@ void CStationListView::SyncCurrentEntry() {
   if (row >= 0 && inside && m_pModel->Text(row) == station->m_strID + '\t' + station->m_strName) return;
   if (row < 0 && !inside) return;
   m_bSelecting = true;
+  // The selected entry going leaves none selected, not its neighbour the
+  // view moves to.
+  const bool selected = row >= 0 && m_lbStations->selectionModel()->isRowSelected(row);
   m_pModel->Remove(row);
+  if (selected) m_lbStations->selectionModel()->clearSelection();
   if (inside) m_pModel->Insert(station->m_strID, station->m_strName);
   m_bSelecting = false;
 }
@@ -245,17 +249,14 @@ void CStationListView::SyncCurrentEntry() {
 void CStationListView::SelectCurrent() {
   const CStationData* station = CurrentStation();
   if (station == nullptr) return;
+  // A station no entry begins with (one outside the area) leaves the
+  // selection as it was, as a list box's select-string does.
   const int row = m_pModel->RowToSelect(station->m_strID);
+  if (row < 0) return;
   m_bSelecting = true;
-  if (row >= 0) {
-    const QModelIndex index = m_pModel->index(row);
-    m_lbStations->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    m_lbStations->scrollTo(index);
-  } else {
-    // A station the list does not hold (outside the area) leaves no other
-    // entry looking current.
-    m_lbStations->selectionModel()->clearSelection();
-  }
+  const QModelIndex index = m_pModel->index(row);
+  m_lbStations->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+  m_lbStations->scrollTo(index);
   m_bSelecting = false;
 }
 
