@@ -21,6 +21,7 @@
 #include "support/report_builder.h"
 #include "ui/editing/sa_frame.h"
 #include "ui/editing/sa_view.h"
+#include "ui/framework/qt_text.h"
 #include "ui/support/shell_fixture.h"
 
 namespace nimbulon::testing {
@@ -384,6 +385,43 @@ TEST_F(FilesTest, RecentListKeepsFourNewestFirstAndSurvivesARestart) {
   // Choosing an entry opens it.
   Main().RunCommand(ID_FILE_MRU_FILE1 + 1);
   EXPECT_EQ(ActiveWeather()->GetPathName(), paths[3]);
+}
+
+// Recent paths are kept as the file system spells them, so the settings
+// file shows them as they are. A list written the old way, each byte of a
+// path as a Windows-1252 character, is read once and written anew.
+TEST_F(FilesTest, RecentPathsAreKeptAsTheFileSystemSpellsThem) {
+  const std::string munich = Dir().Write("M\u00fcnchen.wx", Hex("00 00 00 00"));
+  const std::string cyrillic = Dir().Write("\u0430\u0434\u0432 & co.wx", Hex("00 00 00 00"));
+  // A name that reads as a path of the old form.
+  const std::string mojibake = Dir().Write("M\u00c3\u00bc.wx", Hex("00 00 00 00"));
+  const std::string ini = SettingsFile().toStdString();
+  Start();
+  for (const std::string& p : {mojibake, cyrillic, munich}) App().OpenDocumentFile(Q(p));
+  ASSERT_TRUE(Exit());
+  Stop();
+  for (const auto& [key, path] : {std::pair{"File1=", munich}, {"File2=", cyrillic}, {"File3=", mojibake}}) {
+    EXPECT_NE(ReadAll(ini).find(key + path + "\n"), std::string::npos) << ReadAll(ini);
+  }
+  Start();
+  const QStringList shown = {"&1 " + Q(munich), "&2 " + Q(Dir().File("\u0430\u0434\u0432 && co.wx")),
+                             "&3 " + Q(mojibake)};
+  EXPECT_EQ(RecentMenuTexts(), shown);
+  Stop();
+
+  // The old form: no encoding named beside the paths.
+  WriteSetting("Recent File List/File1", ToQString(munich));
+  WriteSetting("Recent File List/File2", ToQString(cyrillic));
+  WriteSetting("Recent File List/File3", ToQString(mojibake));
+  QSettings(SettingsFile(), QSettings::IniFormat).remove("Recent File List/Encoding");
+  Start();
+  EXPECT_EQ(RecentMenuTexts(), shown);
+  EXPECT_EQ(ReadSettingText("Recent File List/File1"), Q(munich));
+  EXPECT_EQ(ReadSettingText("Recent File List/File2"), Q(cyrillic));
+  EXPECT_EQ(ReadSettingText("Recent File List/File3"), Q(mojibake));
+  Main().RunCommand(ID_FILE_MRU_FILE1 + 1);
+  ASSERT_NE(ActiveWeather(), nullptr);
+  EXPECT_EQ(ActiveWeather()->GetPathName(), cyrillic);
 }
 
 }  // namespace

@@ -63,6 +63,10 @@ inline constexpr SettingKey kRecentFile[4] = {
     {kRecentFileList, "File4", SettingType::string, ""},
 };
 inline constexpr int kRecentFileCount = 4;
+// "UTF-8" once the recent files are kept as the file system spells them;
+// before, each byte of a path went in as a Windows-1252 character.
+inline constexpr SettingKey kRecentFileEncoding{kRecentFileList, "Encoding", SettingType::string, ""};
+inline constexpr const char* kRecentFileEncodingUtf8 = "UTF-8";
 inline constexpr SettingKey kPreviewPages{kSettings, "PreviewPages", SettingType::integer, "0"};
 // Download Current Weather: the address of the current reports (the public
 // aviation weather service's CSV cache) and whether only the stations of the

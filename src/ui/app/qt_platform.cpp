@@ -172,19 +172,28 @@ std::optional<std::string> CQtPlatform::ChooseFileToSave(const std::string& filt
   return PathFromQString(dialog.selectedFiles().first());
 }
 
-std::string CQtPlatform::GetProfileString(const std::string& section, const std::string& key,
-                                          const std::string& defaultValue) {
-  const QString name = ToQString(section) + '/' + ToQString(key);
-  if (!m_pSettings->contains(name)) return defaultValue;
+std::optional<QString> CQtPlatform::ReadSettingText(const QString& section, const QString& key) {
+  const QString name = section + '/' + key;
+  if (!m_pSettings->contains(name)) return std::nullopt;
   const QVariant value = m_pSettings->value(name);
   // An INI value with unquoted commas reads as a list; it was one text.
-  if (value.typeId() == QMetaType::QStringList) return FromQString(value.toStringList().join(", "));
-  return FromQString(value.toString());
+  if (value.typeId() == QMetaType::QStringList) return value.toStringList().join(", ");
+  return value.toString();
+}
+
+void CQtPlatform::WriteSettingText(const QString& section, const QString& key, const QString& value) {
+  m_pSettings->setValue(section + '/' + key, value);
+  m_pSettings->sync();
+}
+
+std::string CQtPlatform::GetProfileString(const std::string& section, const std::string& key,
+                                          const std::string& defaultValue) {
+  const std::optional<QString> text = ReadSettingText(ToQString(section), ToQString(key));
+  return text ? FromQString(*text) : defaultValue;
 }
 
 void CQtPlatform::WriteProfileString(const std::string& section, const std::string& key, const std::string& value) {
-  m_pSettings->setValue(ToQString(section) + '/' + ToQString(key), ToQString(value));
-  m_pSettings->sync();
+  WriteSettingText(ToQString(section), ToQString(key), ToQString(value));
 }
 
 int CQtPlatform::GetProfileInt(const std::string& section, const std::string& key, int defaultValue) {

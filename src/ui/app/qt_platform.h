@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 #include "core/framework/platform.h"
 
@@ -49,6 +50,11 @@ class CQtPlatform : public CPlatformServices {
   void SetMainFrame(CMainFrame* frame);
   QString SettingsFile() const;
   QSettings& Settings() { return *m_pSettings; }
+  // A setting's text as the settings file (UTF-8) holds it, for what is
+  // kept as the user typed it or as the file system spells it rather than
+  // in the core's code page; nullopt when the key is absent.
+  std::optional<QString> ReadSettingText(const QString& section, const QString& key);
+  void WriteSettingText(const QString& section, const QString& key, const QString& value);
 
   MsgAnswer MessageBox(const std::string& text, MsgIcon icon, MsgButtons buttons) override;
   std::optional<std::string> ChooseFileToOpen(const std::string& filter) override;

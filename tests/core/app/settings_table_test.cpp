@@ -45,6 +45,7 @@ TEST(SettingsTable, HoldsEveryKeyOnceWithItsDefault) {
       {"Export", "Folder", ""},
       {"Export", "File Name", "weather.txt"},
       {"FlightGear", "Port", "5510"},
+      {"Recent File List", "Encoding", ""},
   };
   ASSERT_EQ(AllSettings().size(), std::size(expected));
   std::set<std::pair<std::string, std::string>> seen;
