@@ -19,6 +19,7 @@
 #include "core/stations/station_doc.h"
 #include "support/fake_platform.h"
 #include "support/report_builder.h"
+#include "ui/app/open_queue.h"
 #include "ui/editing/sa_frame.h"
 #include "ui/editing/sa_view.h"
 #include "ui/framework/qt_text.h"
@@ -354,6 +355,52 @@ TEST_F(FilesTest, DroppedFilesOpenAsSets) {
   EXPECT_EQ(App().Documents()[1]->GetPathName(), a);
   EXPECT_EQ(App().Documents()[2]->GetPathName(), b);
   EXPECT_EQ(RecentMenuTexts(), QStringList({"&1 " + Q(b), "&2 " + Q(a)}));
+}
+
+// Files dropped while a message box is open wait until it closes, and a
+// box that one of them brings holds back the files dropped after it.
+TEST_F(FilesTest, FilesDroppedWhileAMessageBoxIsOpenWaitForIt) {
+  const std::string bad = Dir().Write("bad.wx", Hex("01 00 04 4B 53"));
+  const std::string a = WriteSet("a.wx");
+  const std::string b = Dir().Write("b.wx", Hex("00 00 00 00"));
+  Start();
+  auto drop = [this](const std::vector<std::string>& paths) {
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const std::string& p : paths) urls << QUrl::fromLocalFile(Q(p));
+    mime.setUrls(urls);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&Main(), &enter);
+    QDropEvent event(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&Main(), &event);
+    // Long enough for the queue to look more than once.
+    QTest::qWait(3 * COpenQueue::kModalRetryMs);
+  };
+  std::size_t whileOpen = 0, whileFailing = 0;
+  {
+    CModalScript script;
+    // Each step waits while its box is open; a box that came inside it is
+    // the next step's.
+    script.ThenLater([&](QWidget* box) {
+      drop({bad, a});
+      whileOpen = App().Documents().size();
+      qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+    });
+    script.ThenLater([&](QWidget* box) {
+      drop({b});
+      whileFailing = App().Documents().size();
+      script.texts.push_back(qobject_cast<QMessageBox*>(box)->text());
+      qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+    });
+    App().Platform().MessageBox("Busy", MsgIcon::information, MsgButtons::ok);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return App().Documents().size() == 3; }, 5000));
+    EXPECT_EQ(script.texts, std::vector<QString>({"Unexpected file format."}));
+  }
+  EXPECT_EQ(whileOpen, 1u);
+  EXPECT_EQ(whileFailing, 1u);
+  ASSERT_EQ(App().Documents().size(), 3u);
+  EXPECT_EQ(App().Documents()[1]->GetPathName(), a);
+  EXPECT_EQ(App().Documents()[2]->GetPathName(), b);
 }
 
 TEST_F(FilesTest, RecentListKeepsFourNewestFirstAndSurvivesARestart) {

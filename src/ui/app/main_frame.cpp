@@ -36,6 +36,7 @@
 #include "core/weather/nimbx_doc.h"
 #include "ui/app/artwork.h"
 #include "ui/app/nimbx_app.h"
+#include "ui/app/open_queue.h"
 #include "ui/app/progress_wnd.h"
 #include "ui/app/qt_platform.h"
 #include "ui/framework/doc_frame.h"
@@ -97,6 +98,12 @@ CMainFrame::CMainFrame(CNimbxApp* app, QWidget* parent)
   });
   SetMenu(kMenuMain);
   setAcceptDrops(true);
+  m_pDropped = new COpenQueue(
+      [this](const QStringList& files) {
+        activateWindow();
+        for (const QString& f : files) m_pApp->OpenDocumentFile(f);
+      },
+      this);
   ApplyPlacement(*this, m_placement);
 
   connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this] { OnSubWindowActivated(); });
@@ -638,11 +645,9 @@ void CMainFrame::dropEvent(QDropEvent* event) {
   }
   event->acceptProposedAction();
   // The drop's originator waits for this handler; open after it returns,
-  // since an open may ask questions.
-  QTimer::singleShot(0, this, [this, files] {
-    activateWindow();
-    for (const QString& f : files) m_pApp->OpenDocumentFile(f);
-  });
+  // since an open may ask questions, and not inside a message box that is
+  // open now.
+  if (!files.isEmpty()) m_pDropped->Push(files);
 }
 
 }  // namespace nimbulon

@@ -24,6 +24,7 @@ namespace nimbulon {
 class CDocFrame;
 class CDocument;
 class CNimbxApp;
+class COpenQueue;
 class CProgressWnd;
 
 class CMainFrame : public QMainWindow {
@@ -100,6 +101,8 @@ class CMainFrame : public QMainWindow {
   unsigned m_nMenu = 0;
   WindowPlacement m_placement;
   bool m_bPlacementSaved = false;
+  // Dropped files, opened once no dialog is open.
+  COpenQueue* m_pDropped;
 };
 
 }  // namespace nimbulon
