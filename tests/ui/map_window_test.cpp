@@ -253,12 +253,12 @@ TEST_F(MapWindowTest, MapWindowsOpenWhereTheLastOneClosedAndFollowTheDatabase) {
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   EXPECT_NE(first, second);
-  EXPECT_EQ(first->geometry(), QRect(QPoint(30, 20), QSize(640, 450)));
+  EXPECT_EQ(first->geometry(), QRect(QPoint(30, 20), QSize(600, 360)));
   EXPECT_EQ(CNimbxApp::HelpPageFor(first), "map.html");
   second->move(44, 33);
   second->close();
   FlushEvents();
-  EXPECT_EQ(ReadSettingText("Preferences/Map Frame position"), "22 0 1 -1 -1 -4 -23 44 33 684 483 ");
+  EXPECT_EQ(ReadSettingText("Preferences/Map Frame position"), "22 0 1 -1 -1 -4 -23 44 33 644 393 ");
   Main().MdiArea()->setActiveSubWindow(first);
   CMapFrame* third = OpenMap();
   ASSERT_NE(third, nullptr);

@@ -21,6 +21,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <map>
+#include <set>
+
 #include "core/stations/station_doc.h"
 #include "ui/app/about_dlg.h"
 #include "ui/app/help_window.h"
@@ -256,6 +259,37 @@ TEST_F(CommandsTest, EveryKeyTheMenuShowsReachesItsCommand) {
     press(weather->widget(), Qt::Key_I);
     EXPECT_EQ(script.Pending(), 0u);
   }
+}
+
+// Cascade overlaps the windows without squeezing any: each keeps its size
+// or at least half the area, inside the area, the active one in front.
+TEST_F(CommandsTest, CascadedWindowsKeepAUsableSize) {
+  Start();
+  CNimbxDoc* doc = ActiveWeather();
+  ASSERT_NE(doc, nullptr);
+  for (int i = 0; i < 3; ++i) App().OnWindowNewMap(*doc);
+  App().OpenReportWindow(*doc);
+  App().OnWindowNew(*doc);
+  CDocFrame* active = Active();
+  std::map<QMdiSubWindow*, QSize> before;
+  for (QMdiSubWindow* w : Main().MdiArea()->subWindowList()) before[w] = w->size();
+  ASSERT_EQ(before.size(), 7u);  // with the station window
+
+  Main().RunCommand(ID_WINDOW_CASCADE);
+  const QSize area = Main().MdiArea()->viewport()->size();
+  const QSize half = area / 2;
+  std::set<std::pair<int, int>> corners;
+  for (const auto& [w, size] : before) {
+    SCOPED_TRACE(w->windowTitle().toStdString());
+    const QRect g = w->geometry();
+    EXPECT_TRUE(QRect(QPoint(0, 0), area).contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x" << g.height();
+    EXPECT_GE(g.width(), std::min(size.width(), half.width()));
+    EXPECT_GE(g.height(), std::min(size.height(), half.height()));
+    corners.insert({g.x(), g.y()});
+  }
+  EXPECT_GE(corners.size(), 2u);
+  EXPECT_EQ(Active(), active);
+  EXPECT_EQ(Main().MdiArea()->subWindowList(QMdiArea::StackingOrder).back(), active);
 }
 
 TEST_F(CommandsTest, EditCommandsActOnTheFocusedField) {

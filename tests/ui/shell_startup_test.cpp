@@ -5,6 +5,9 @@
 
 #include <filesystem>
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "core/stations/station_doc.h"
 #include "ui/support/shell_fixture.h"
 
@@ -62,6 +65,42 @@ TEST_F(StartupTest, AppliesTheSavedPlacement) {
     const WindowPlacement saved = ParsePlacement(ReadSettingText("Preferences/Main Frame position").toStdString());
     EXPECT_EQ(saved.showCmd, c.maximized ? kShowMaximized : kShowNormal);
     EXPECT_EQ(QRect(saved.left, saved.top, saved.Width(), saved.Height()), c.normal);
+    Stop();
+  }
+}
+
+// A placement saved off the screen, or larger than it, reopens inside the
+// screen at most its size: the main window on the screen, a weather window
+// in the main window's area.
+TEST_F(StartupTest, APlacementOffTheScreenOrLargerThanItReopensInsideIt) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  ASSERT_GT(screen.width(), 600);
+  ASSERT_GT(screen.height(), 400);
+  const char* const placements[] = {
+      "22 0 1 -1 -1 -4 -4 0 0 32767 32767 ",
+      "22 0 1 -1 -1 -4 -4 2000 1500 2600 1900 ",
+      "22 0 1 -1 -1 -4 -4 -2000 -900 -1400 -500 ",
+  };
+  for (const char* text : placements) {
+    SCOPED_TRACE(text);
+    const WindowPlacement saved = ParsePlacement(text);
+    const QSize wanted(saved.Width(), saved.Height());
+    WriteSetting("Preferences/Main Frame position", text);
+    WriteSetting("Preferences/Frame position", text);
+    Start();
+    const QRect main(Main().pos(), Main().size());
+    EXPECT_TRUE(screen.contains(main)) << main.x() << "," << main.y() << " " << main.width() << "x" << main.height();
+    EXPECT_EQ(main.size(), wanted.boundedTo(screen.size()));
+    const QRect area(QPoint(0, 0), Main().MdiArea()->viewport()->size());
+    ASSERT_NE(ActiveWeather(), nullptr);
+    const QRect window = Active()->geometry();
+    EXPECT_TRUE(area.contains(window)) << window.x() << "," << window.y() << " " << window.width() << "x"
+                                       << window.height();
+    EXPECT_EQ(window.size(), wanted.boundedTo(area.size()));
+    // What is written back is where the windows were seen.
+    ASSERT_TRUE(Exit());
+    const WindowPlacement written = ParsePlacement(ReadSettingText("Preferences/Main Frame position").toStdString());
+    EXPECT_EQ(QRect(written.left, written.top, written.Width(), written.Height()), main);
     Stop();
   }
 }

@@ -45,9 +45,10 @@ inline constexpr SettingKey kMainFramePosition{kPreferences, "Main Frame positio
                                                "22 0 1 -1 -1 -4 -4 71 18 734 486"};
 inline constexpr SettingKey kFramePosition{kPreferences, "Frame position", SettingType::placement,
                                            "22 0 1 -1 -1 -4 -23 57 52 626 373"};
-// Every new map window opens where the last one closed.
+// Every new map window opens where the last one closed; the first one
+// fits the main window's first area.
 inline constexpr SettingKey kMapFramePosition{kPreferences, "Map Frame position", SettingType::placement,
-                                              "22 0 1 -1 -1 -4 -23 30 20 670 470"};
+                                              "22 0 1 -1 -1 -4 -23 30 20 630 380"};
 // The station window has a placement of its own: it lives for the whole
 // run and is another size than the weather windows.
 inline constexpr SettingKey kStationFramePosition{kPreferences, "Station Frame position", SettingType::placement,

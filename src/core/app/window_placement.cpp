@@ -1,5 +1,6 @@
 #include "core/app/window_placement.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/framework/number_text.h"
@@ -44,6 +45,21 @@ WindowPlacement ParsePlacement(std::string_view text) {
   p.top = values[8];
   p.right = values[9];
   p.bottom = values[10];
+  return p;
+}
+
+WindowPlacement FitPlacement(const WindowPlacement& placement, const PlacementArea& area) {
+  if (area.width <= 0 || area.height <= 0) return placement;
+  // In int: the 16-bit fields' difference may not fit 16 bits.
+  const int width = std::clamp(int(placement.right) - int(placement.left), 1, area.width);
+  const int height = std::clamp(int(placement.bottom) - int(placement.top), 1, area.height);
+  const int left = std::clamp(int(placement.left), area.left, area.left + area.width - width);
+  const int top = std::clamp(int(placement.top), area.top, area.top + area.height - height);
+  WindowPlacement p = placement;
+  p.left = static_cast<std::int16_t>(left);
+  p.top = static_cast<std::int16_t>(top);
+  p.right = static_cast<std::int16_t>(left + width);
+  p.bottom = static_cast<std::int16_t>(top + height);
   return p;
 }
 

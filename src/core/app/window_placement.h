@@ -38,4 +38,20 @@ WindowPlacement ParsePlacement(std::string_view text);
 // One piece as above.
 std::int16_t ParsePlacementNumber(std::string_view piece);
 
+// Where a window may lie: the screen it opens on, or the area of the main
+// window that holds the document windows.
+struct PlacementArea {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// The placement with its normal rectangle inside the area: at most the
+// area's size (at least one pixel), then moved in by the least that takes
+// it off every edge it hangs over. A window saved half off the screen, or
+// a rectangle of 32767 x 32767, opens where it can be seen and used. An
+// empty area leaves the placement as it is.
+WindowPlacement FitPlacement(const WindowPlacement& placement, const PlacementArea& area);
+
 }  // namespace nimbulon

@@ -20,6 +20,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStyle>
 #include <QTextEdit>
@@ -351,6 +352,9 @@ void CMainFrame::AddDocFrame(CDocFrame* frame) {
       frame->move(frame->pos() + QPoint(step, step));
     }
   }
+  // Before the main window shows, its area has no size yet; the windows
+  // added until then are brought inside when it shows.
+  if (isVisible()) KeepInside(*frame);
   connect(frame, &QObject::destroyed, this, [this] {
     // Deferred: the area forgets the window after this signal.
     QTimer::singleShot(0, this, [this] { OnSubWindowActivated(); });
@@ -564,7 +568,7 @@ void CMainFrame::RunCommand(unsigned id) {
       case ID_WINDOW_NEW: m_pApp->OnWindowNew(*static_cast<CNimbxDoc*>(doc)); break;
       case ID_WINDOW_NEW_MAP: m_pApp->OnWindowNewMap(*static_cast<CNimbxDoc*>(doc)); break;
       case ID_FLIGHTGEAR_SHARE: m_pApp->Sharing().OnCommand(dynamic_cast<CNimbxDoc*>(doc)); break;
-      case ID_WINDOW_CASCADE: m_pMdiArea->cascadeSubWindows(); break;
+      case ID_WINDOW_CASCADE: CascadeWindows(); break;
       case ID_WINDOW_TILE_HORZ: m_pMdiArea->tileSubWindows(); break;
       case ID_WINDOW_ARRANGE: {
         // Minimized windows in a row along the bottom edge.
@@ -605,6 +609,40 @@ void CMainFrame::RunCommand(unsigned id) {
   if (!isHidden()) UpdateCommandUI();
 }
 
+void CMainFrame::KeepInside(QMdiSubWindow& window) {
+  if (window.isMaximized() || window.isMinimized() || isMinimized()) return;
+  const QRect fitted = FitRect(window.geometry(), QRect(QPoint(0, 0), m_pMdiArea->viewport()->size()));
+  if (fitted != window.geometry()) window.setGeometry(fitted);
+}
+
+void CMainFrame::CascadeWindows() {
+  QList<QMdiSubWindow*> windows;
+  // Bottom of the stack first, so the active window ends in front.
+  for (QMdiSubWindow* w : m_pMdiArea->subWindowList(QMdiArea::StackingOrder)) {
+    if (!w->isHidden() && !w->isMinimized()) windows << w;
+  }
+  if (windows.isEmpty()) return;
+  const QSize area = m_pMdiArea->viewport()->size();
+  const int step = std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.front()), 16);
+  const QSize usable = (area / 2).expandedTo(QSize(1, 1));
+  QPoint at(0, 0);
+  for (QMdiSubWindow* w : windows) {
+    if (w->isMaximized()) w->showNormal();
+    const QSize smallest = w->minimumSize().expandedTo(w->minimumSizeHint());
+    const QSize own = w->size().expandedTo(smallest);
+    const QSize least = own.boundedTo(usable).expandedTo(smallest);
+    QSize size = own.boundedTo(area - QSize(at.x(), at.y()));
+    if (size.width() < least.width() || size.height() < least.height()) {
+      at = QPoint(0, 0);
+      size = own.boundedTo(area);
+    }
+    w->setGeometry(QRect(at, size));
+    w->raise();
+    at += QPoint(step, step);
+  }
+  if (QMdiSubWindow* active = m_pMdiArea->activeSubWindow()) active->raise();
+}
+
 void CMainFrame::RestoreMainPlacement() {
   if (m_pApp == nullptr) return;
   RestorePlacement(*this, m_pApp->Platform(), settings::kMainFramePosition, &m_placement);
@@ -625,6 +663,15 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   m_pIdleTimer->stop();
   if (m_pApp != nullptr) m_pApp->CloseAllWindows();
   event->accept();
+}
+
+void CMainFrame::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // The area has its size now; later shows (after a minimize) leave the
+  // windows where the user put them.
+  if (m_bShownOnce) return;
+  m_bShownOnce = true;
+  for (QMdiSubWindow* w : m_pMdiArea->subWindowList()) KeepInside(*w);
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {

@@ -58,6 +58,16 @@ class CMainFrame : public QMainWindow {
   // modified document asks to save it first).
   bool CanCloseFrame(CDocFrame& frame);
 
+  // Window > Cascade: the windows in sight overlap down and to the right
+  // by a title bar, the active one in front. Each keeps its own size as far
+  // as the area allows; where the next step would squeeze a window below a
+  // usable size (half the area, or its own when smaller) the cascade starts
+  // again at the top left.
+  void CascadeWindows();
+  // Brings a document window inside the area that shows them, at most its
+  // size (a placement saved off the area, or larger than it).
+  void KeepInside(QMdiSubWindow& window);
+
   // Runs a command as its menu item or key would; nothing when disabled.
   void RunCommand(unsigned id);
   // Brings every action's enabled and checked state up to date.
@@ -72,6 +82,7 @@ class CMainFrame : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -101,6 +112,7 @@ class CMainFrame : public QMainWindow {
   unsigned m_nMenu = 0;
   WindowPlacement m_placement;
   bool m_bPlacementSaved = false;
+  bool m_bShownOnce = false;
   // Dropped files, opened once no dialog is open.
   COpenQueue* m_pDropped;
 };

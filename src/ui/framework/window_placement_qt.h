@@ -17,8 +17,12 @@ namespace nimbulon {
 
 class CPlatformServices;
 
-// Sets the normal geometry and the show state; the window is not shown.
-void ApplyPlacement(QWidget& window, const WindowPlacement& placement);
+// Sets the normal geometry and the show state; the window is not shown. A
+// window of its own (the main window) is brought inside the screen it
+// opens on, at most that screen's size; returns the placement as applied.
+WindowPlacement ApplyPlacement(QWidget& window, const WindowPlacement& placement);
+// The rectangle brought inside the area, at most its size (FitPlacement).
+QRect FitRect(const QRect& rect, const QRect& area);
 // The window's placement now, with the fields Qt does not know from base.
 WindowPlacement ReadPlacement(const QWidget& window, const WindowPlacement& base);
 

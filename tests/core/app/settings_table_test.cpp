@@ -37,7 +37,7 @@ TEST(SettingsTable, HoldsEveryKeyOnceWithItsDefault) {
       {"Recent File List", "File3", ""},
       {"Recent File List", "File4", ""},
       {"Settings", "PreviewPages", "0"},
-      {"Preferences", "Map Frame position", "22 0 1 -1 -1 -4 -23 30 20 670 470"},
+      {"Preferences", "Map Frame position", "22 0 1 -1 -1 -4 -23 30 20 630 380"},
       {"Download", "URL", "https://aviationweather.gov/data/cache/metars.cache.csv.gz"},
       {"Download", "Listed Area Only", "1"},
       {"Export", "Layout", "0"},

@@ -54,5 +54,44 @@ TEST(WindowPlacement, FormatsElevenNumbersEachFollowedByABlank) {
   EXPECT_EQ(ParsePlacement(FormatPlacement(p)), p);
 }
 
+TEST(WindowPlacement, FitBringsTheRectangleInsideTheAreaAtMostItsSize) {
+  // A screen of 1280 x 1024 whose work area starts below a panel.
+  const PlacementArea screen{0, 24, 1280, 1000};
+  struct Case {
+    const char* text;
+    int left, top, right, bottom;
+  };
+  const Case cases[] = {
+      // Inside: as it was.
+      {"22 0 1 -1 -1 -4 -4 71 18 734 486", 71, 24, 734, 492},
+      {"22 0 1 -1 -1 -4 -4 100 100 700 500", 100, 100, 700, 500},
+      // Hanging off an edge: moved in, its size kept.
+      {"22 0 1 -1 -1 -4 -4 1000 900 1600 1300", 680, 624, 1280, 1024},
+      {"22 0 1 -1 -1 -4 -4 -500 -300 100 100", 0, 24, 600, 424},
+      // Wholly off the screen, far away.
+      {"22 0 1 -1 -1 -4 -4 30000 30000 30600 30400", 680, 624, 1280, 1024},
+      // Larger than the screen: its size, in place.
+      {"22 0 1 -1 -1 -4 -4 0 0 32767 32767", 0, 24, 1280, 1024},
+      {"22 0 1 -1 -1 -4 -4 -32768 0 32767 500", 0, 24, 1280, 524},
+      // Turned inside out: one pixel wide.
+      {"22 0 1 -1 -1 -4 -4 300 100 200 400", 300, 100, 301, 400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const WindowPlacement in = ParsePlacement(c.text);
+    const WindowPlacement out = FitPlacement(in, screen);
+    EXPECT_EQ(out.left, c.left);
+    EXPECT_EQ(out.top, c.top);
+    EXPECT_EQ(out.right, c.right);
+    EXPECT_EQ(out.bottom, c.bottom);
+    // The rest of the record stays.
+    EXPECT_EQ(out.showCmd, in.showCmd);
+    EXPECT_EQ(out.maxX, in.maxX);
+  }
+  // No area known: nothing to fit into.
+  const WindowPlacement far = ParsePlacement("22 0 1 -1 -1 -4 -4 30000 30000 30600 30400");
+  EXPECT_EQ(FitPlacement(far, PlacementArea{}), far);
+}
+
 }  // namespace
 }  // namespace nimbulon
