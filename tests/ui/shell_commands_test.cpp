@@ -372,6 +372,24 @@ TEST_F(CommandsTest, ProgressCloudMovesAcrossTheBar) {
   EXPECT_EQ(bar.ProgressIconX(), 300);
   // Painted at once, with one of the two clouds.
   EXPECT_TRUE(bar.LastIconId() == IDI_RAINCLOUD || bar.LastIconId() == IDI_STORMCLOUD);
+  // The whole cloud shows in the bar, at a size that can be seen.
+  const QRect cloud = bar.CloudRect();
+  EXPECT_EQ(cloud.left(), 300);
+  EXPECT_TRUE(bar.rect().contains(cloud)) << cloud.top() << " " << cloud.height() << " in " << bar.height();
+  EXPECT_GE(cloud.height(), 16);
+  const QImage shown = bar.grab().toImage();
+  App().Platform().SetProgress(0);
+  const QImage none = bar.grab().toImage();
+  int changed = 0;
+  for (int y = 0; y < shown.height(); ++y) {
+    for (int x = 0; x < shown.width(); ++x) {
+      if (shown.pixel(x, y) != none.pixel(x, y)) {
+        EXPECT_TRUE(cloud.contains(x, y)) << x << "," << y;
+        ++changed;
+      }
+    }
+  }
+  EXPECT_GT(changed, cloud.width() * cloud.height() / 4);
   App().Platform().SetProgress(33);
   EXPECT_EQ(bar.ProgressIconX(), 198);
   App().Platform().SetProgress(0);

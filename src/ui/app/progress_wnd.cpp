@@ -1,5 +1,7 @@
 #include "ui/app/progress_wnd.h"
 
+#include <algorithm>
+
 #include <QDateTime>
 #include <QLabel>
 #include <QPainter>
@@ -68,6 +70,12 @@ int CProgressWnd::ProgressIconX() const {
   return static_cast<int>(static_cast<std::int32_t>(m_nPercent) * static_cast<std::int32_t>(width()) / 100);
 }
 
+QRect CProgressWnd::CloudRect() const {
+  constexpr int kCloudSize = 32;
+  const int side = std::clamp(height() - 2, 1, kCloudSize);
+  return QRect(ProgressIconX(), 1, side, side);
+}
+
 void CProgressWnd::paintEvent(QPaintEvent* event) {
   QStatusBar::paintEvent(event);
   if (m_nPercent == 0) {
@@ -77,7 +85,7 @@ void CProgressWnd::paintEvent(QPaintEvent* event) {
   const bool storm = NextRandom() < 3276;
   m_nLastIcon = storm ? IDI_STORMCLOUD : IDI_RAINCLOUD;
   QPainter painter(this);
-  (storm ? m_stormCloud : m_rainCloud).paint(&painter, QRect(ProgressIconX(), 1, 32, 32));
+  (storm ? m_stormCloud : m_rainCloud).paint(&painter, CloudRect());
 }
 
 }  // namespace nimbulon

@@ -24,6 +24,9 @@ class CProgressWnd : public QStatusBar {
   int Percent() const { return m_nPercent; }
   // Left edge of the cloud for the current percentage and width.
   int ProgressIconX() const;
+  // Where the cloud is drawn: at ProgressIconX, one pixel from the top, its
+  // 32 pixels scaled down to the bar's height so none of it is cut.
+  QRect CloudRect() const;
   // The icon chosen at the last painting (0 when none was drawn).
   unsigned LastIconId() const { return m_nLastIcon; }
   // The indicator labels, for their state.
