@@ -97,6 +97,9 @@ TEST_F(StartupTest, APlacementOffTheScreenOrLargerThanItReopensInsideIt) {
     EXPECT_TRUE(area.contains(window)) << window.x() << "," << window.y() << " " << window.width() << "x"
                                        << window.height();
     EXPECT_EQ(window.size(), wanted.boundedTo(area.size()));
+    // A second window there does not hide the first exactly.
+    Main().RunCommand(ID_WINDOW_NEW);
+    EXPECT_NE(Active()->pos(), window.topLeft());
     // What is written back is where the windows were seen.
     ASSERT_TRUE(Exit());
     const WindowPlacement written = ParsePlacement(ReadSettingText("Preferences/Main Frame position").toStdString());

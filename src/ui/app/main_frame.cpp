@@ -339,22 +339,28 @@ void CMainFrame::AddDocFrame(CDocFrame* frame) {
   const Qt::WindowStates state = frame->windowState();
   m_pMdiArea->addSubWindow(frame);
   if (placed) frame->setGeometry(geometry);
+  // Before the main window shows, its area has no size yet; the windows
+  // added until then are brought inside when it shows.
+  const bool sized = isVisible();
+  if (sized) KeepInside(*frame);
   // A window that would open exactly on top of another steps down and to
-  // the right by a title bar, as cascaded windows do.
+  // the right by a title bar, as cascaded windows do, and starts again at
+  // the top left where a step would take it out of the area (a window as
+  // large as the area has no room and steps over the edge).
   if (!(state & (Qt::WindowMaximized | Qt::WindowMinimized))) {
     const int step = std::max(frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame), 16);
+    const QRect area(QPoint(0, 0), m_pMdiArea->viewport()->size());
     const std::vector<CDocFrame*> others = DocFrames();
     for (int tries = 0; tries < 50; ++tries) {
       const bool taken = std::any_of(others.begin(), others.end(), [frame](CDocFrame* other) {
         return other != frame && other->isVisible() && other->pos() == frame->pos();
       });
       if (!taken) break;
-      frame->move(frame->pos() + QPoint(step, step));
+      QPoint next = frame->pos() + QPoint(step, step);
+      if (sized && !area.contains(QRect(next, frame->size())) && frame->pos() != QPoint(0, 0)) next = QPoint(0, 0);
+      frame->move(next);
     }
   }
-  // Before the main window shows, its area has no size yet; the windows
-  // added until then are brought inside when it shows.
-  if (isVisible()) KeepInside(*frame);
   connect(frame, &QObject::destroyed, this, [this] {
     // Deferred: the area forgets the window after this signal.
     QTimer::singleShot(0, this, [this] { OnSubWindowActivated(); });
