@@ -40,6 +40,7 @@
 #include "core/framework/number_text.h"
 #include "core/editing/random_weather.h"
 #include "core/import/report_decoder.h"
+#include "core/import/weather_download.h"
 #include "core/resources/string_ids.h"
 #include "core/resources/string_table.h"
 #include "core/simout/adventure_writer.h"
@@ -318,16 +319,18 @@ int ImportAwx(const CArgs& args, CConsolePlatform& platform) {
 
 const char kFetchHelp[] =
     "usage: nimbulon-cli fetch SET.wx [--url URL] [--area MINLON,MAXLON,MINLAT,MAXLAT]\n"
-    "         [--stations STATIONS.loc]\n"
+    "         [--stations STATIONS.loc] [--timeout SECONDS]\n"
     "Downloads the current weather reports and imports them into the weather set\n"
     "(created when missing), as Download Current Weather does, and prints the import\n"
     "results. URL is an http or https address of the CSV cache of current reports\n"
     "(plain or gzip) or of a cycle file; the default is the public aviation weather\n"
     "service's cache. With --area only the stations of the station database inside\n"
-    "the rectangle (whole minutes of arc) are kept, else every station. Nothing is\n"
+    "the rectangle (whole minutes of arc) are kept, else every station. The download\n"
+    "gives up after SECONDS in all (default 120) or 30 s without data. Nothing is\n"
     "changed unless the whole download arrived and was read: on a failure (no\n"
-    "network, 30 s without data, a status other than 200, more than 64 MB, damaged\n"
-    "compressed data, no raw_text column) the set's file stays as it was.\n";
+    "network, a limit of time or size, a status other than 200, a connection broken\n"
+    "off, damaged compressed data, no raw_text column, a table with fewer rows than\n"
+    "it announces or its last row cut off) the set's file stays as it was.\n";
 
 int Fetch(const CArgs& args, CConsolePlatform& platform) {
   args.Expect(1, 1);
@@ -339,6 +342,15 @@ int Fetch(const CArgs& args, CConsolePlatform& platform) {
     if (!ParseAreaOption(*text, *area, error)) throw UsageError{error};
   }
   const std::string url = args.Get("--url").value_or(settings::kDownloadUrl.defaultValue);
+  int timeout = 0;
+  if (auto text = args.Get("--timeout")) {
+    const long seconds = ParseInteger(*text, "--timeout");
+    if (seconds < kMinDownloadTimeoutSeconds || seconds > kMaxDownloadTimeoutSeconds) {
+      throw UsageError{"--timeout is a number of seconds from " + std::to_string(kMinDownloadTimeoutSeconds) +
+                       " to " + std::to_string(kMaxDownloadTimeoutSeconds)};
+    }
+    timeout = static_cast<int>(seconds);
+  }
   CFileLock lock;
   if (!LockForChange(lock, setPath)) return kBadInput;
   CStationDoc stations(platform);
@@ -356,7 +368,7 @@ int Fetch(const CArgs& args, CConsolePlatform& platform) {
   if (existed && !LoadSet(set, setPath)) return kBadInput;
   ImportCounts counts;
   std::string failure;
-  if (!set.DownloadReports(url, area ? &*area : nullptr, counts, failure)) {
+  if (!set.DownloadReports(url, area ? &*area : nullptr, counts, failure, timeout)) {
     std::cerr << failure << '\n';
     return kBadInput;
   }
@@ -747,7 +759,7 @@ int Run(int argc, char** argv) {
       {"dump", {kDumpHelp, {}, {}, [&](const CArgs& a) { return Dump(a, platform); }}},
       {"import-awx", {kImportAwxHelp, {}, {}, [&](const CArgs& a) { return ImportAwx(a, platform); }}},
       {"fetch",
-       {kFetchHelp, {"--url", "--area", "--stations"}, {}, [&](const CArgs& a) { return Fetch(a, platform); }}},
+       {kFetchHelp, {"--url", "--area", "--stations", "--timeout"}, {}, [&](const CArgs& a) { return Fetch(a, platform); }}},
       {"report",
        {kReportHelp, {"--stations", "--pdf", "--page-size"}, {"--ansi"},
         [&](const CArgs& a) { return Report(a, platform); }}},

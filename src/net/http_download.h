@@ -3,7 +3,11 @@
 // http or https address (TLS and proxies as the system has them, redirects
 // followed unless they lead from https to http), waited for in an event
 // loop of its own so that windows keep painting and timers keep running.
-// The platforms build their progress and their Cancel on it.
+// The answer is read by the core (CHttpResponseReader) from the socket's
+// bytes, and the socket is watched for a reset, which the system's socket
+// layer would report as an orderly end: a body without a length that a
+// reset cut short is never taken for a whole one. The platforms build
+// their progress and their Cancel on it.
 
 #include <cstdint>
 #include <functional>

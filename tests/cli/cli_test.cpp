@@ -204,6 +204,9 @@ TEST_F(CliTest, InputsThatNeverEndOrAreTooLargeAreRefused) {
   const std::string awx = dir.Write("ksea.awx", "METAR KSEA 121756Z 20015G25KT 10SM BKN025 11/04 A3001\r\n");
   const std::string txt = dir.Write("ksea.txt", "KSEA,5,US,SEATTLE TACOMA INTL,N0472697,W1221850,x,429,Seattle\r\n");
   const std::string busy = ", it is opened by someone else.\n";
+  const auto tooLarge = [](const std::string& path) {
+    return path + "\nThis file is larger than 1024 MB, the most the program reads.\n";
+  };
   struct Case {
     std::vector<std::string> args;
     std::string err;
@@ -211,15 +214,15 @@ TEST_F(CliTest, InputsThatNeverEndOrAreTooLargeAreRefused) {
   const Case cases[] = {
       {{"dump", "/dev/zero"}, "Unable to read from /dev/zero" + busy},
       {{"dump", fifo}, "Unable to read from " + fifo + busy},
-      {{"dump", huge}, "Out of memory.\n"},
-      {{"dump", hugeLoc}, "Out of memory.\n"},
-      {{"report", huge, "KSEA"}, "Out of memory.\n"},
-      {{"report", fifo, "KSEA", "--stations", hugeLoc}, "Out of memory.\n"},
+      {{"dump", huge}, tooLarge(huge)},
+      {{"dump", hugeLoc}, tooLarge(hugeLoc)},
+      {{"report", huge, "KSEA"}, tooLarge(huge)},
+      {{"report", fifo, "KSEA", "--stations", hugeLoc}, tooLarge(hugeLoc)},
       {{"area", "/dev/zero", "KSEA"}, "Unable to read from /dev/zero" + busy},
-      {{"stations", "list", hugeLoc}, "Out of memory.\n"},
-      {{"import-awx", huge, awx}, "Out of memory.\n"},
+      {{"stations", "list", hugeLoc}, tooLarge(hugeLoc)},
+      {{"import-awx", huge, awx}, tooLarge(huge)},
       {{"import-awx", fifo, awx}, "Unable to write to " + fifo + ", it is read-only or opened by someone else.\n"},
-      {{"stations", "import", hugeLoc, txt}, "Out of memory.\n"},
+      {{"stations", "import", hugeLoc, txt}, tooLarge(hugeLoc)},
   };
   for (const auto& c : cases) {
     const Result r = Run(c.args);

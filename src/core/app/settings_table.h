@@ -70,11 +70,12 @@ inline constexpr SettingKey kRecentFileEncoding{kRecentFileList, "Encoding", Set
 inline constexpr const char* kRecentFileEncodingUtf8 = "UTF-8";
 inline constexpr SettingKey kPreviewPages{kSettings, "PreviewPages", SettingType::integer, "0"};
 // Download Current Weather: the address of the current reports (the public
-// aviation weather service's CSV cache) and whether only the stations of the
-// listed area are kept.
+// aviation weather service's CSV cache), whether only the stations of the
+// listed area are kept, and the seconds a download may take in all.
 inline constexpr SettingKey kDownloadUrl{kDownload, "URL", SettingType::string,
                                          "https://aviationweather.gov/data/cache/metars.cache.csv.gz"};
 inline constexpr SettingKey kDownloadAreaOnly{kDownload, "Listed Area Only", SettingType::integer, "1"};
+inline constexpr SettingKey kDownloadTimeout{kDownload, "Timeout", SettingType::integer, "120"};
 // Export Weather: the layout last written (0 X-Plane, 1 cycle file, 2
 // report lines), X-Plane's main folder, and the folder and name of the
 // other files.

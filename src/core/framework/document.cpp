@@ -50,7 +50,8 @@ void CDocument::SetPathName(const std::string& path, bool addToRecent) {
   SetTitle(std::filesystem::path(path).filename().string());
 }
 
-std::string CDocument::FileErrorMessage(FileError error, const std::string& path, bool saving) {
+std::string CDocument::FileErrorMessage(FileError error, const std::string& path, bool saving,
+                                        std::uint64_t maxBytes) {
   switch (error) {
     case FileError::notFound:
       return FormatMessage1(LoadMessage(IDP_FILE_NOT_FOUND), path);
@@ -61,7 +62,7 @@ std::string CDocument::FileErrorMessage(FileError error, const std::string& path
     case FileError::ioError:
       return FormatMessage1(LoadMessage(saving ? IDP_FILE_GENERIC_WRITE : IDP_FILE_GENERIC_READ), path);
     case FileError::tooLarge:
-      return LoadMessage(IDP_FAILED_MEMORY_ALLOC);
+      return FormatMessage2(LoadMessage(IDS_FILE_TOO_LARGE), path, std::to_string(maxBytes >> 20));
     case FileError::none:
     case FileError::other:
       break;

@@ -104,8 +104,10 @@ class CDocument {
   // user cancels or the save fails, so the closing stops.
   virtual bool SaveModified();
 
-  // The message that reports a failed open or save of this path.
-  static std::string FileErrorMessage(FileError error, const std::string& path, bool saving);
+  // The message that reports a failed open or save of this path; maxBytes
+  // is the limit a file too large to read went past.
+  static std::string FileErrorMessage(FileError error, const std::string& path, bool saving,
+                                      std::uint64_t maxBytes = kMaxBinaryFileBytes);
 
  private:
   CPlatformServices& m_platform;

@@ -36,25 +36,34 @@ struct ProgramRun {
 // One download: the body of an http or https address, within limits.
 struct DownloadRequest {
   std::string url;
-  std::uint64_t maxBytes = 0;  // a larger body is refused (tooLarge)
+  std::uint64_t maxBytes = 0;  // a larger body is refused (tooLarge), compressed or not
   int idleTimeoutMs = 0;       // this long without a byte ends it (timedOut)
+  int overallTimeoutMs = 0;    // this long in all ends it (tookTooLong)
 };
 
 // How a download ended; the body only when it is done.
 struct DownloadResult {
   enum class End {
-    done,        // status 200 and the whole body
-    cancelled,   // the user stopped it
-    failed,      // no connection, the name not found, TLS ... (error says what)
-    timedOut,    // no byte for idleTimeoutMs
-    tooLarge,    // more than maxBytes
-    httpStatus,  // the server answered with another status than 200
-    incomplete,  // the connection ended before the body it announced
+    done,                 // status 200 and the whole body
+    cancelled,            // the user stopped it
+    failed,               // no connection, the name not found, TLS ... (error says what)
+    timedOut,             // no byte for idleTimeoutMs
+    tookTooLong,          // not done within overallTimeoutMs
+    tooLarge,             // more than maxBytes
+    httpStatus,           // the server answered with another status than 200
+    incomplete,           // the connection ended in order before the body it announced
+    reset,                // the connection was broken off before the body ended
+    badAnswer,            // the answer is no HTTP that can be read
+    headTooLong,          // header lines without end
+    badEncoding,          // a coding of the body that is not read (error names it)
+    compressedDamaged,    // the body's gzip encoding is damaged
+    compressedTruncated,  // ... ends early
+    unpacksTooLarge,      // ... unpacks to more than maxBytes
   };
   End end = End::failed;
   int status = 0;          // httpStatus: the status and its reason phrase
   std::string reason;
-  std::string error;       // failed: the network's own account, UTF-8
+  std::string error;       // failed: the network's own account, UTF-8; badEncoding: the coding
   std::string body;
 };
 

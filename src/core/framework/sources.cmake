@@ -4,6 +4,7 @@ target_sources(nimbulon_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/document.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_io.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gzip_data.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/http_response.cpp
   ${CMAKE_CURRENT_LIST_DIR}/import_summary.cpp
   ${CMAKE_CURRENT_LIST_DIR}/number_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_line_reader.cpp

@@ -38,8 +38,8 @@ CTextLineReader::~CTextLineReader() { Close(); }
 void CTextLineReader::Reset() {
   std::vector<char>(kChunk).swap(m_buffer);
   m_begin = m_end = 0;
-  m_eof = m_failed = m_tooLong = false;
-  m_size = m_consumed = 0;
+  m_eof = m_failed = m_tooLong = m_unterminated = false;
+  m_size = m_consumed = m_linesTooLong = 0;
 }
 
 FileError CTextLineReader::Open(const std::string& path) {
@@ -164,8 +164,10 @@ bool CTextLineReader::Deliver(std::size_t length, std::size_t consumed, std::str
   if (consumed > length && keep > 0 && base[keep - 1] == '\r') --keep;
   m_consumed += consumed;
   m_begin += consumed;
+  m_unterminated = consumed == length;
   if (keep > kMaxLineLength) {
     m_tooLong = true;
+    ++m_linesTooLong;
     line = std::string_view();
   } else {
     line = std::string_view(base, keep);
@@ -193,6 +195,9 @@ bool CTextLineReader::ReadLine(std::string_view& line) {
       m_consumed += avail;
       SkipRestOfLine();
       m_tooLong = true;
+      ++m_linesTooLong;
+      // The skipping ended at a line feed unless it ended at the end.
+      m_unterminated = m_begin == 0 && m_end == 0;
       return true;
     }
     if (!Fill()) {

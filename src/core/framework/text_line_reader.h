@@ -57,6 +57,10 @@ class CTextLineReader {
   bool ReadLine(std::string& line);
   bool LineTooLong() const { return m_tooLong; }
   bool Failed() const { return m_failed; }
+  // Whether the last line read had no line feed (the end of the bytes came
+  // first), and how many lines so far were too long.
+  bool LastLineUnterminated() const { return m_unterminated; }
+  std::uint64_t LinesTooLong() const { return m_linesTooLong; }
 
   // Size of the file in bytes (0 for a stream), and the bytes consumed so
   // far (the position right after the last line read).
@@ -82,6 +86,8 @@ class CTextLineReader {
   bool m_eof = false;
   bool m_failed = false;
   bool m_tooLong = false;
+  bool m_unterminated = false;
+  std::uint64_t m_linesTooLong = 0;
   std::uint64_t m_size = 0;
   std::uint64_t m_consumed = 0;
 };

@@ -21,20 +21,35 @@ bool ImportAwxLines(CTextLineReader& reader, CKeyedMap<CSAData>& reports, Import
 namespace {
 
 // Imports the open source into the set. The current report may be among
-// the records replaced, so it is let go before the first line is stored.
-bool ImportIntoSet(CNimbxDoc& doc, CReportSourceReader& source, ImportCounts& counts) {
+// the records replaced, so it is let go before the first one is stored. A
+// cycle file or a table is read whole first and stored only when it is
+// whole; an AWX file goes straight in, and after a read error (file) what
+// was read stays.
+SourceError ImportIntoSet(CNimbxDoc& doc, CReportSourceReader& source, ImportCounts& counts) {
   counts = ImportCounts();
-  doc.m_pCurrent = nullptr;
-  const bool complete = ImportReportSource(source, *doc.m_pReports, counts, doc.Platform());
+  SourceError result = SourceError::none;
+  if (source.Kind() == ReportSourceKind::awx) {
+    doc.m_pCurrent = nullptr;
+    if (!ImportReportSource(source, *doc.m_pReports, counts, doc.Platform())) result = SourceError::file;
+  } else {
+    result = ImportWholeReportSource(source, *doc.m_pReports, counts, doc.Platform(), {},
+                                     [&doc] { doc.m_pCurrent = nullptr; });
+  }
   source.Reader().Close();
-  return complete;
+  return result;
 }
+
+// Whether a failed import changed the set: only an AWX file keeps what it
+// read before the failure.
+bool ChangedBy(const CReportSourceReader& source) { return source.Kind() == ReportSourceKind::awx; }
 
 // Why the source cannot be read, or why it ended early, as a message.
 std::string SourceFailure(const CReportSourceReader& source, SourceError error, const std::string& path) {
-  if (error == SourceError::file) return CDocument::FileErrorMessage(source.FileErrorOf(), path, false);
-  if (error == SourceError::none) return CDocument::FileErrorMessage(FileError::ioError, path, false);
-  return FormatMessage2(LoadMessage(IDS_IMPORT_FAILED), path, SourceErrorCause(error));
+  if (error == SourceError::file) {
+    const FileError file = source.FileErrorOf();
+    return CDocument::FileErrorMessage(file == FileError::none ? FileError::ioError : file, path, false);
+  }
+  return FormatMessage2(LoadMessage(IDS_IMPORT_FAILED), path, source.ErrorCause(error));
 }
 
 void ShowImportedSet(CNimbxDoc& doc) {
@@ -69,11 +84,11 @@ void CNimbxDoc::ImportAwxFile() {
     return;
   }
   ImportCounts counts;
-  const bool complete = ImportIntoSet(*this, source, counts);
+  const SourceError imported = ImportIntoSet(*this, source, counts);
   platform.EndWaitCursor();
-  if (!complete) {
-    platform.MessageBox(FileErrorMessage(FileError::ioError, m_strImportPath, false), MsgIcon::exclamation,
-                        MsgButtons::ok);
+  if (imported != SourceError::none) {
+    platform.MessageBox(SourceFailure(source, imported, m_strImportPath), MsgIcon::exclamation, MsgButtons::ok);
+    if (!ChangedBy(source)) return;
   }
   platform.MessageBox(FormatImportSummary(m_strImportPath, counts), MsgIcon::information, MsgButtons::ok);
   ShowImportedSet(*this);
@@ -86,10 +101,10 @@ bool CNimbxDoc::ImportAwxPath(const std::string& path, ImportCounts& counts, std
     return false;
   }
   m_strImportPath = path;
-  const bool complete = ImportIntoSet(*this, source, counts);
-  ShowImportedSet(*this);
-  if (!complete && failure != nullptr) *failure = SourceFailure(source, SourceError::none, path);
-  return complete;
+  const SourceError imported = ImportIntoSet(*this, source, counts);
+  if (imported == SourceError::none || ChangedBy(source)) ShowImportedSet(*this);
+  if (imported != SourceError::none && failure != nullptr) *failure = SourceFailure(source, imported, path);
+  return imported == SourceError::none;
 }
 
 }  // namespace nimbulon

@@ -6,12 +6,16 @@
 //     wins;
 //   - the hourly cycle files of the public feed: a date line
 //     "YYYY/MM/DD HH:MM", the report, a blank line;
-//   - the CSV cache of current reports: preamble lines, a header row with a
-//     raw_text column, one row per station (RFC 4180 quoting).
+//   - the CSV cache of current reports: preamble lines (one of them the
+//     count of rows, "44 results"), a header row with a raw_text column,
+//     one row per station (RFC 4180 quoting).
 // A source is taken for a cycle file or a CSV cache only when its framing
-// says so beyond doubt; anything else goes by the AWX rules. In the last
-// two the newest observation of a station wins. Any of them may come
-// gzip-compressed.
+// says so beyond doubt; anything else goes by the AWX rules, except that
+// the cache's preamble without a raw_text column is refused. In the last
+// two the newest observation of a station wins, and their framing tells
+// whether they arrived whole: a table with fewer rows than it announces, or
+// either of them with its last record cut off, is incomplete. Any of them
+// may come gzip-compressed.
 
 #include <cstdint>
 #include <functional>
@@ -41,15 +45,15 @@ ReportSourceKind RecognizeReportSource(std::string_view head, bool whole);
 
 enum class SourceError {
   none,
-  file,           // the file could not be opened or read (FileErrorOf tells why)
-  gzipDamaged,    // its compressed data is damaged
-  gzipTruncated,  // its compressed data ends early
-  tooLarge,       // more than kMaxReportSourceBytes, compressed or not
+  file,            // the file could not be opened or read (FileErrorOf tells why)
+  gzipDamaged,     // its compressed data is damaged
+  gzipTruncated,   // its compressed data ends early
+  gzipTooLarge,    // its compressed data unpacks to more than kMaxReportSourceBytes
+  tooLarge,        // more than kMaxReportSourceBytes
+  noReportColumn,  // the CSV cache's preamble, but no raw_text column
+  rowsMissing,     // a table with fewer rows than its preamble announces
+  recordCut,       // a table or cycle file whose last record is cut off
 };
-
-// The cause of an error as the user reads it (UTF-8), for a message that
-// names the file or the address.
-std::string SourceErrorCause(SourceError error);
 
 // A source opened for the import: its reader at the first line and what
 // the content is.
@@ -71,23 +75,53 @@ class CReportSourceReader {
   FileError FileErrorOf() const { return m_fileError; }
   ReportSourceKind Kind() const { return m_kind; }
   CTextLineReader& Reader() { return *m_pReader; }
+  // Once imported: whether the source was whole (none), rowsMissing or
+  // recordCut. AWX files are always whole.
+  SourceError Wholeness() const { return m_wholeness; }
+
+  // The cause of one of this source's errors as the user reads it (UTF-8),
+  // for a message that names the file or the address; empty for file,
+  // whose message is the file's own.
+  std::string ErrorCause(SourceError error) const;
 
  private:
+  friend bool ImportReportSource(CReportSourceReader&, CKeyedMap<CSAData>&, ImportCounts&, CPlatformServices&,
+                                 const std::function<bool(const CSAData&)>&, const ImportOptions&);
+
   SourceError FromMemory();
-  void Recognize();
+  SourceError Recognize();
 
   CTextLineReader m_own;
   CTextLineReader* m_pReader = &m_own;
   std::string m_bytes;  // what m_own reads when the source is in memory
   ReportSourceKind m_kind = ReportSourceKind::awx;
   FileError m_fileError = FileError::none;
+  SourceError m_wholeness = SourceError::none;
+  std::uint64_t m_announcedRows = 0;  // rowsMissing: what the table announced and held
+  std::uint64_t m_rows = 0;
 };
 
 // Imports the opened source into the table by the rules of its kind (see
 // report_import.h for the counts); keep, when given, chooses the reports
-// that are stored. False when a read error ended it early.
+// that are stored. False when a read error ended it early. Whether the
+// source was whole shows in its Wholeness() afterwards.
 bool ImportReportSource(CReportSourceReader& source, CKeyedMap<CSAData>& reports, ImportCounts& counts,
                         CPlatformServices& platform, const std::function<bool(const CSAData&)>& keep = {},
                         const ImportOptions& options = {});
+
+// Moves every report of the scratch table into the table reports as
+// storing them one by one in the order they first came would have: the
+// order comes out as that of an import straight into reports. Counts that
+// the scratch import counted as new turn into duplicates for stations
+// reports held.
+void MergeReportTable(CKeyedMap<CSAData>& scratch, CKeyedMap<CSAData>& reports, ImportCounts& counts);
+
+// All or nothing: imports the source into a table of its own and, only when
+// it was read to the end and is whole, runs beforeMerge, merges that table
+// into reports and adds to the counts. none then; else reports and counts
+// are as they were and the result says why (file for a read error).
+SourceError ImportWholeReportSource(CReportSourceReader& source, CKeyedMap<CSAData>& reports, ImportCounts& counts,
+                                    CPlatformServices& platform, const std::function<bool(const CSAData&)>& keep = {},
+                                    const std::function<void()>& beforeMerge = {});
 
 }  // namespace nimbulon

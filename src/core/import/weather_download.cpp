@@ -8,6 +8,7 @@
 
 #include "core/app/settings_table.h"
 #include "core/framework/cp1252.h"
+#include "core/framework/http_response.h"
 #include "core/resources/string_ids.h"
 #include "core/resources/string_table.h"
 #include "core/stations/station_area.h"
@@ -44,6 +45,15 @@ DownloadLimits SetDownloadLimitsForTesting(const DownloadLimits& limits) { retur
 
 DownloadLimits CurrentDownloadLimits() { return Limits(); }
 
+int ReadDownloadTimeout(CPlatformServices& platform) {
+  const int seconds = ReadSettingInt(platform, settings::kDownloadTimeout);
+  // A value out of range is no limit to trust: the usual one instead.
+  if (seconds < kMinDownloadTimeoutSeconds || seconds > kMaxDownloadTimeoutSeconds) {
+    return std::stoi(settings::kDownloadTimeout.defaultValue);
+  }
+  return seconds;
+}
+
 bool IsDownloadAddress(std::string_view url) {
   std::size_t scheme = 0;
   if (StartsWithNoCase(url, "https://")) {
@@ -62,46 +72,49 @@ bool IsDownloadAddress(std::string_view url) {
 }
 
 std::string DownloadFailureCause(const DownloadResult& result, const DownloadLimits& limits) {
+  using End = DownloadResult::End;
+  const auto seconds = [](int ms) { return std::to_string((ms + 999) / 1000); };
+  const std::string megabytes = std::to_string(limits.maxBytes >> 20);
   switch (result.end) {
-    case DownloadResult::End::done:
-    case DownloadResult::End::cancelled:
+    case End::done:
+    case End::cancelled:
       return {};
-    case DownloadResult::End::timedOut:
-      return FormatMessage1(LoadMessage(IDS_DOWNLOAD_TIMEOUT), std::to_string((limits.idleTimeoutMs + 999) / 1000));
-    case DownloadResult::End::tooLarge:
-      return FormatMessage1(LoadMessage(IDS_SOURCE_TOO_LARGE), std::to_string(limits.maxBytes >> 20));
-    case DownloadResult::End::httpStatus: {
+    case End::timedOut:
+      return FormatMessage1(LoadMessage(IDS_DOWNLOAD_TIMEOUT), seconds(limits.idleTimeoutMs));
+    case End::tookTooLong:
+      return FormatMessage1(LoadMessage(IDS_DOWNLOAD_TOOK_TOO_LONG), seconds(limits.overallTimeoutMs));
+    case End::tooLarge:
+      return FormatMessage1(LoadMessage(IDS_SOURCE_TOO_LARGE), megabytes);
+    case End::httpStatus: {
       std::string status = std::to_string(result.status);
       if (!result.reason.empty()) status += " " + result.reason;
       return FormatMessage1(LoadMessage(IDS_DOWNLOAD_HTTP_STATUS), status);
     }
-    case DownloadResult::End::incomplete:
+    case End::incomplete:
       return LoadMessage(IDS_DOWNLOAD_INCOMPLETE);
-    case DownloadResult::End::failed:
+    case End::reset:
+      return LoadMessage(IDS_DOWNLOAD_RESET);
+    case End::badAnswer:
+      return LoadMessage(IDS_DOWNLOAD_BAD_ANSWER);
+    case End::headTooLong:
+      return FormatMessage1(LoadMessage(IDS_DOWNLOAD_HEAD_TOO_LONG), std::to_string(kMaxHttpHeadBytes >> 10));
+    case End::badEncoding:
+      return FormatMessage1(LoadMessage(IDS_DOWNLOAD_BAD_ENCODING), result.error);
+    case End::compressedDamaged:
+      return LoadMessage(IDS_SOURCE_DAMAGED);
+    case End::compressedTruncated:
+      return LoadMessage(IDS_SOURCE_TRUNCATED);
+    case End::unpacksTooLarge:
+      return FormatMessage1(LoadMessage(IDS_SOURCE_UNPACKS_TOO_LARGE), megabytes);
+    case End::failed:
       break;
   }
   // The network's own account says more; without one, still a failure.
   return result.error.empty() ? LoadMessage(IDS_DOWNLOAD_NO_CONNECTION) : result.error;
 }
 
-void MergeReportTable(CKeyedMap<CSAData>& scratch, CKeyedMap<CSAData>& reports, ImportCounts& counts) {
-  // New keys go to the front of their chain, so each chain of the scratch
-  // table holds its keys last first: taken from the back, they come in the
-  // order they were first stored.
-  std::vector<std::string> keys;
-  keys.reserve(scratch.GetCount());
-  for (auto item : scratch) keys.push_back(item.key);
-  reports.Reserve(reports.GetCount() + keys.size());
-  for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
-    if (reports.SetAt(*key, scratch.Take(*key)) != nullptr) {
-      --counts.newLocations;
-      ++counts.duplicateLocations;
-    }
-  }
-}
-
 bool CNimbxDoc::DownloadReports(const std::string& url, const StationArea* area, ImportCounts& counts,
-                                std::string& failure) {
+                                std::string& failure, int timeoutSeconds) {
   counts = ImportCounts();
   failure.clear();
   if (!IsDownloadAddress(url)) {
@@ -109,11 +122,12 @@ bool CNimbxDoc::DownloadReports(const std::string& url, const StationArea* area,
     return false;
   }
   CPlatformServices& platform = Platform();
-  const DownloadLimits limits = CurrentDownloadLimits();
-  CReportTable scratch;
+  DownloadLimits limits = CurrentDownloadLimits();
+  if (timeoutSeconds > 0) limits.overallTimeoutMs = std::min(timeoutSeconds, kMaxDownloadTimeoutSeconds) * 1000;
   bool waiting = false;
   try {
-    DownloadResult result = platform.Download(DownloadRequest{url, limits.maxBytes, limits.idleTimeoutMs});
+    DownloadResult result =
+        platform.Download(DownloadRequest{url, limits.maxBytes, limits.idleTimeoutMs, limits.overallTimeoutMs});
     if (result.end != DownloadResult::End::done) {
       const std::string cause = DownloadFailureCause(result, limits);
       if (!cause.empty()) failure = FailureMessage(url, cause);
@@ -121,7 +135,7 @@ bool CNimbxDoc::DownloadReports(const std::string& url, const StationArea* area,
     }
     CReportSourceReader source;
     if (const SourceError error = source.OpenBytes(std::move(result.body)); error != SourceError::none) {
-      failure = FailureMessage(url, SourceErrorCause(error));
+      failure = FailureMessage(url, source.ErrorCause(error));
       return false;
     }
     // Whatever else the address gave (a page of the server, say) is no
@@ -140,16 +154,20 @@ bool CNimbxDoc::DownloadReports(const std::string& url, const StationArea* area,
     }
     platform.BeginWaitCursor();
     waiting = true;
-    ImportReportSource(source, scratch, counts, platform, keep);
+    // The current report may be among those replaced. What the merge
+    // throws leaves with the wait cursor on, for the command to end.
+    const SourceError whole =
+        ImportWholeReportSource(source, *m_pReports, counts, platform, keep, [this] { m_pCurrent = nullptr; });
+    if (whole != SourceError::none) {
+      platform.EndWaitCursor();
+      failure = FailureMessage(url, source.ErrorCause(whole));
+      return false;
+    }
   } catch (const std::bad_alloc&) {
     if (waiting) platform.EndWaitCursor();
     failure = FailureMessage(url, LoadMessage(IDP_FAILED_MEMORY_ALLOC));
     return false;
   }
-  // The current report may be among those replaced. What the merge throws
-  // leaves with the wait cursor on, for the command to end.
-  m_pCurrent = nullptr;
-  MergeReportTable(scratch, *m_pReports, counts);
   platform.EndWaitCursor();
   SetModifiedFlag();
   UpdateAllViews(HINT_RELIST);
@@ -174,7 +192,7 @@ void CNimbxDoc::DownloadCurrentWeather() {
   const StationArea area = ReadStationArea(platform);
   ImportCounts counts;
   std::string failure;
-  if (!DownloadReports(choice.url, choice.areaOnly ? &area : nullptr, counts, failure)) {
+  if (!DownloadReports(choice.url, choice.areaOnly ? &area : nullptr, counts, failure, ReadDownloadTimeout(platform))) {
     if (!failure.empty()) platform.MessageBox(failure, MsgIcon::exclamation, MsgButtons::ok);
     return;
   }

@@ -19,10 +19,19 @@ namespace nimbulon {
 struct DownloadLimits {
   std::uint64_t maxBytes = kMaxReportSourceBytes;  // the body, compressed or not
   int idleTimeoutMs = 30000;                       // without a byte
+  int overallTimeoutMs = 120000;                   // in all, unless the command gives its own
 };
+
+// The overall limit in seconds that a command may give (the command-line
+// tool's --timeout, the settings' Download/Timeout).
+inline constexpr int kMinDownloadTimeoutSeconds = 1;
+inline constexpr int kMaxDownloadTimeoutSeconds = 86400;
 
 // The limits every download runs with.
 DownloadLimits CurrentDownloadLimits();
+// The overall limit in seconds that the settings give Download Current
+// Weather (Download/Timeout), the usual one when they give none that fits.
+int ReadDownloadTimeout(CPlatformServices& platform);
 
 // An address that may be downloaded: http:// or https:// and a host.
 bool IsDownloadAddress(std::string_view url);
@@ -30,12 +39,6 @@ bool IsDownloadAddress(std::string_view url);
 // Why a download did not end with its body, as the user reads it (UTF-8);
 // empty for one the user cancelled.
 std::string DownloadFailureCause(const DownloadResult& result, const DownloadLimits& limits);
-
-// Moves every report of the scratch table into the set's table as storing
-// them one by one in the order they first came would have: the set's order
-// comes out as that of an import straight into it. Counts that the scratch
-// import counted as new turn into duplicates for stations the set held.
-void MergeReportTable(CKeyedMap<CSAData>& scratch, CKeyedMap<CSAData>& reports, ImportCounts& counts);
 
 namespace detail {
 // The tests' own limits (a short timeout, a small body); returns the ones

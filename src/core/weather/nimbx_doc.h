@@ -93,11 +93,13 @@ class CNimbxDoc : public CDocument {
   // import and the summary, or one message saying why it failed.
   void DownloadCurrentWeather();
   // Downloads the address and imports what it holds, all or nothing: the
-  // set changes only once the whole body has arrived and been read. With an
-  // area only the reports of the database's stations inside it are kept.
+  // set changes only once the whole body has arrived and been read, and was
+  // whole. With an area only the reports of the database's stations inside
+  // it are kept. timeoutSeconds: the overall limit (0 the usual one).
   // False when the set was left as it was: failure then holds the message
   // (UTF-8), empty when the user cancelled.
-  bool DownloadReports(const std::string& url, const StationArea* area, ImportCounts& counts, std::string& failure);
+  bool DownloadReports(const std::string& url, const StationArea* area, ImportCounts& counts, std::string& failure,
+                       int timeoutSeconds = 0);
 
   // The Export Weather command: its dialog (layout, folder, file name,
   // remembered), the file written through the safe save, and the summary.

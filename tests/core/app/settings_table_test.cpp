@@ -46,6 +46,7 @@ TEST(SettingsTable, HoldsEveryKeyOnceWithItsDefault) {
       {"Export", "File Name", "weather.txt"},
       {"FlightGear", "Port", "5510"},
       {"Recent File List", "Encoding", ""},
+      {"Download", "Timeout", "120"},
   };
   ASSERT_EQ(AllSettings().size(), std::size(expected));
   std::set<std::pair<std::string, std::string>> seen;

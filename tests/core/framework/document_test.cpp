@@ -74,13 +74,14 @@ TEST(Document, OpenFailuresShowTheFileMessages) {
   const std::string damaged = dir.Write("damaged.wx", testing::Hex("01 00 04") + "KSEA" + testing::Hex("FF FF"));
   const std::string fifo = dir.File("fifo.wx");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // A set of 1.1 GB is over the limit of what is read, not out of memory.
   const std::string huge = dir.Write("huge.wx", "");
-  ASSERT_EQ(truncate(huge.c_str(), off_t{4} << 30), 0);
+  ASSERT_EQ(truncate(huge.c_str(), off_t{1100} << 20), 0);
   const Case cases[] = {
       // Neither blocks nor reads without end.
       {fifo, "Unable to read from " + fifo + ", it is opened by someone else."},
       {"/dev/zero", "Unable to read from /dev/zero, it is opened by someone else."},
-      {huge, "Out of memory."},
+      {huge, huge + "\nThis file is larger than 1024 MB, the most the program reads."},
       {missing, missing + "\nCannot find this file.\nPlease verify that the correct path and file name are given."},
       {damaged, "Unexpected file format."},
       {dir.Path().string(), "Unable to read from " + dir.Path().string() + ", it is opened by someone else."},

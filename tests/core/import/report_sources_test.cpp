@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <random>
 #include <utility>
 #include <string>
@@ -21,6 +22,7 @@
 #include "core/weather/nimbx_doc.h"
 #include "report_tables.h"
 #include "support/fake_platform.h"
+#include "support/gzip_bytes.h"
 #include "support/test_files.h"
 
 namespace nimbulon {
@@ -162,18 +164,141 @@ TEST_F(ReportSourceImport, ACsvTableIsReadByItsHeaderWhateverItsQuotes) {
   EXPECT_EQ(reports.Lookup("KOAK"), nullptr);
 }
 
-TEST_F(ReportSourceImport, ACsvRecordWhoseQuoteNeverClosesIsGivenUpAtTheEnd) {
-  const std::string path =
-      dir.Write("open.csv", "raw_text,station_id\nKSFO 220456Z 15/10 A3012,KSFO\n\"KOAK 220453Z 14/09 A3011,KOAK\n"
-                            "KSJC 220445Z 12/11 A3013,KSJC\n");
-  // The open quote takes the rest of the file into one field, one report
-  // line whose line breaks are blanks.
-  const ImportCounts counts = Import(path, ReportSourceKind::csv);
-  EXPECT_EQ(counts.newLocations + counts.duplicateLocations + counts.unknownFormat, 2);
-  EXPECT_NE(reports.Lookup("KSFO"), nullptr);
-  EXPECT_EQ(reports.Lookup("KSJC"), nullptr);
-  ASSERT_NE(reports.Lookup("KOAK"), nullptr);
-  EXPECT_EQ(Report("KOAK"), "KOAK 220453Z 14/09 A3011,KOAK KSJC 220445Z 12/11 A3013,KSJC");
+TEST_F(ReportSourceImport, AFieldKeepsItsLineBreaksAndAQuoteThatNeverClosesOnlyItsRow) {
+  const std::string header = "raw_text,station_id,observation_time\n";
+  const std::string ksfo = "KSFO 220456Z 28015KT 10SM FEW010 15/10 A3012";
+  const std::string koak = "KOAK 220453Z 29012KT 10SM SCT012 14/09 A3011";
+  const std::string ksjc = "KSJC 220445Z 12/11 A3013";
+  const struct {
+    const char* what;
+    std::string rows;
+    int newLocations, unknown;
+    std::vector<std::string> reports;  // as stored
+  } cases[] = {
+      // A report over two lines is one report, a blank where each break was,
+      // whatever the break.
+      {"LF", "\"KSFO 220456Z 28015KT 10SM\nFEW010 15/10 A3012\",KSFO,2026-12-22T04:56:00Z\n" + koak + ",KOAK,\n", 2, 0,
+       {ksfo, koak}},
+      {"CR", "\"KSFO 220456Z 28015KT 10SM\rFEW010 15/10 A3012\",KSFO,2026-12-22T04:56:00Z\n" + koak + ",KOAK,\n", 2, 0,
+       {ksfo, koak}},
+      {"CR LF", "\"KSFO 220456Z 28015KT 10SM\r\nFEW010 15/10 A3012\",KSFO,\r\n" + koak + ",KOAK,\r\n", 2, 0, {ksfo, koak}},
+      {"three lines", "\"KSFO 220456Z\n28015KT 10SM\nFEW010 15/10 A3012\",KSFO,\n" + koak + ",KOAK,\n", 2, 0,
+       {ksfo, koak}},
+      // A quote that never closes: that row is unreadable, the next rows
+      // are read as ever, with quotes of their own or without.
+      {"open quote", ksfo + ",KSFO,\n\"" + koak + ",KOAK,\n" + ksjc + ",KSJC,\n", 2, 1, {ksfo, ksjc}},
+      {"open quote before a quoted row", "\"" + ksfo + ",KSFO,\n\"" + koak + "\",KOAK,\n" + ksjc + ",KSJC,\n", 2, 1,
+       {koak, ksjc}},
+      {"open quote in the last column", ksfo + ",KSFO,\"2026\n" + koak + ",KOAK,\n", 1, 1, {koak}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    reports.RemoveAll();
+    CReportSourceReader source;
+    ASSERT_EQ(source.Open(dir.Write("table.csv", header + c.rows)), SourceError::none);
+    ImportCounts counts;
+    ASSERT_TRUE(ImportReportSource(source, reports, counts, platform));
+    ExpectCounts(counts, c.newLocations, 0, c.unknown);
+    EXPECT_EQ(source.Wholeness(), SourceError::none);
+    for (const std::string& report : c.reports) EXPECT_EQ(Report(report.substr(0, 4)), report);
+  }
+  // The shipped table with a quote opened and never closed in its third
+  // row: only that row is lost, plain or compressed.
+  std::string table = ReadAll(kSamples + "metars-cache.csv");
+  std::size_t row = 0;
+  for (int line = 0; line < 8; ++line) row = table.find('\n', row) + 1;
+  const std::string lost = table.substr(row, 4);
+  table.insert(row, "\"");
+  for (const std::string& bytes : {table, testing::GzipBytes(table)}) {
+    CReportSourceReader source;
+    ASSERT_EQ(source.OpenBytes(bytes), SourceError::none);
+    CKeyedMap<CSAData> shipped;
+    ImportCounts counts;
+    ASSERT_TRUE(ImportReportSource(source, shipped, counts, platform));
+    ExpectCounts(counts, 42, 0, 2);
+    EXPECT_EQ(source.Wholeness(), SourceError::none);
+    EXPECT_EQ(shipped.Lookup(lost), nullptr);
+  }
+}
+
+// The set as a test sees it: its reports, whether it is modified, and its
+// current report.
+std::string SetState(const CNimbxDoc& doc) {
+  return TableBytes(doc.GetReports()) + (doc.IsModified() ? "M" : "-") +
+         (doc.GetCurrentReport() != nullptr ? doc.GetCurrentReport()->m_strStation : "");
+}
+
+// The text up to and including its nth line feed.
+std::string Lines(const std::string& text, int n) {
+  std::size_t end = 0;
+  for (int i = 0; i < n; ++i) end = text.find('\n', end) + 1;
+  return text.substr(0, end);
+}
+
+TEST_F(ReportSourceImport, ATableOrCycleFileCutShortChangesNothingAndSaysWhy) {
+  const std::string table = ReadAll(kSamples + "metars-cache.csv");
+  const std::string cycle = ReadAll(kSamples + "noaa-cycle.txt");
+  // Six lines of preamble and header, then a row a line; three lines to a
+  // record of the cycle file.
+  const std::string twentyRows = Lines(table, 26);
+  const std::string tenRecords = Lines(cycle, 30);
+  const std::string cut = "Its last record is cut off: it is incomplete.";
+  const struct {
+    const char* what;
+    std::string text;
+    std::string cause;  // empty: whole
+  } cases[] = {
+      {"table", table, ""},
+      {"rows missing", twentyRows, "It announces 44 reports but holds 20: it is incomplete."},
+      {"row cut", twentyRows + table.substr(twentyRows.size(), 60), cut},
+      {"row cut inside quotes", twentyRows + "\"KCLE 160951Z 27008KT", cut},
+      {"no row at all", Lines(table, 6), "It announces 44 reports but holds 0: it is incomplete."},
+      {"cycle file", cycle, ""},
+      {"date line alone", Lines(cycle, 31), cut},
+      {"no blank line after the record", Lines(cycle, 32), cut},
+      {"report cut", Lines(cycle, 31) + "KDOV 04", cut},
+      {"date line cut", tenRecords + "2026/12/1", cut},
+      // The cache's preamble without a raw_text column is no AWX file.
+      {"no raw_text column", Lines(table, 5) + "station_id,observation_time\nKSFO,2026-12-22T04:56:00Z\n",
+       "It is no table of current reports: it has no raw_text column."},
+  };
+  for (const auto& c : cases) {
+    for (bool gzip : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (gzip ? " (gzip)" : ""));
+      CStationDoc stations(platform);
+      CNimbxDoc doc(platform, stations);
+      auto kept = std::make_unique<CSAData>();
+      kept->m_strStation = "KSFO";
+      kept->m_strReport = "Manual Input";
+      doc.m_pReports->SetAt("KSFO", std::move(kept));
+      doc.SelectReport("KSFO");
+      doc.SetModifiedFlag(false);
+      const std::string before = SetState(doc);
+      const std::string path = dir.Write(gzip ? "cut.gz" : "cut.txt", gzip ? testing::GzipBytes(c.text) : c.text);
+      ImportCounts counts;
+      std::string failure;
+      const bool imported = doc.ImportAwxPath(path, counts, &failure);
+      if (c.cause.empty()) {
+        EXPECT_TRUE(imported) << failure;
+        EXPECT_GT(counts.newLocations, 40);
+        continue;
+      }
+      EXPECT_FALSE(imported);
+      EXPECT_EQ(failure, "Could not import " + path + ":\n" + c.cause);
+      EXPECT_EQ(SetState(doc), before);
+      ExpectCounts(counts, 0, 0, 0);
+
+      // The import command says the same and nothing else.
+      platform.messages.clear();
+      platform.openChoices.push_back(path);
+      doc.ImportAwxFile();
+      ASSERT_EQ(platform.messages.size(), 1u);
+      EXPECT_EQ(platform.messages[0].text, failure);
+      EXPECT_EQ(platform.messages[0].icon, MsgIcon::exclamation);
+      EXPECT_EQ(SetState(doc), before);
+      EXPECT_EQ(platform.waitCursorDepth, 0);
+    }
+  }
 }
 
 TEST_F(ReportSourceImport, TheShippedFeedsHoldTheSameNewestReports) {

@@ -18,6 +18,7 @@
 #include "core/weather/nimbx_doc.h"
 #include "report_tables.h"
 #include "support/fake_platform.h"
+#include "support/gzip_bytes.h"
 #include "support/test_files.h"
 
 namespace nimbulon {
@@ -185,6 +186,14 @@ TEST_F(WeatherDownload, EveryFailureLeavesTheSetAsItWasAndSaysWhy) {
   const std::string head = "Could not download the current weather from " + kUrl + ":\n";
   std::string truncated = kCompressed.substr(0, kCompressed.size() - 9);
   std::string damaged = ReadAll(NIMBULON_FIXTURES "/import/damaged.csv.gz");
+  // The shipped table cut after its twentieth row, and in the middle of
+  // its twenty-first; a cycle file cut after a date line.
+  const std::string table = ReadAll(NIMBULON_SAMPLES "/metars-cache.csv");
+  std::size_t rows = 0;
+  for (int line = 0; line < 26; ++line) rows = table.find('\n', rows) + 1;
+  const std::string cycle = ReadAll(NIMBULON_FIXTURES "/import/cycle-older-after-newer.txt");
+  const std::string missing = head + "It announces 44 reports but holds 20: it is incomplete.";
+  const std::string cut = head + "Its last record is cut off: it is incomplete.";
   const struct {
     DownloadResult result;
     std::string message;
@@ -196,6 +205,22 @@ TEST_F(WeatherDownload, EveryFailureLeavesTheSetAsItWasAndSaysWhy) {
       {Failed(End::httpStatus, 503), head + "The server answered 503 instead of sending the data."},
       {Failed(End::incomplete), head + "The connection ended before all of the data had arrived."},
       {Failed(End::tooLarge), head + "It holds more than 64 MB."},
+      {Failed(End::tookTooLong), head + "The download did not finish within 120 seconds."},
+      {Failed(End::reset), head + "The connection was broken off before all of the data had arrived."},
+      {Failed(End::badAnswer), head + "The server's answer is not HTTP that can be read."},
+      {Failed(End::headTooLong), head + "The server sent more than 64 KB of header lines."},
+      {Failed(End::badEncoding, 0, {}, "br"), head + "The server sent the data in an encoding that cannot be read (br)."},
+      {Failed(End::compressedDamaged), head + "Its compressed data is damaged."},
+      {Failed(End::compressedTruncated), head + "Its compressed data ends early: it is incomplete."},
+      {Failed(End::unpacksTooLarge), head + "Its compressed data unpacks to more than 64 MB."},
+      {Body(table.substr(0, rows)), missing},
+      {Body(testing::GzipBytes(table.substr(0, rows))), missing},
+      {Body(table.substr(0, rows + 50)), cut},
+      {Body(testing::GzipBytes(table.substr(0, rows + 50))), cut},
+      {Body(cycle.substr(0, cycle.find("2026/12/22 03:56") + 17)), cut},
+      {Body(testing::GzipBytes(std::string(65 << 20, ' '))), head + "Its compressed data unpacks to more than 64 MB."},
+      {Body("No errors\nNo warnings\n3 ms\ndata source=metars\n1 results\nstation_id,temp_c\nKSFO,15\n"),
+       head + "It is no table of current reports: it has no raw_text column."},
       {Body(truncated), head + "Its compressed data ends early: it is incomplete."},
       {Body(damaged), head + "Its compressed data is damaged."},
       {Body("<html><body>Service unavailable</body></html>\n"), head + "It is no table of current reports: it has no raw_text column."},
@@ -287,6 +312,27 @@ TEST_F(WeatherDownload, TheCommandAsksKeepsTheChoiceAndShowsTheSummary) {
   EXPECT_EQ(platform.messages[0].icon, MsgIcon::exclamation);
   EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(platform.unanswered, 0);
+}
+
+TEST_F(WeatherDownload, TheOverallLimitComesFromTheCommandOrTheSettings) {
+  // The command-line tool's own limit, and the message that names it.
+  platform.downloads.push_back(Failed(End::tookTooLong));
+  ImportCounts counts;
+  std::string failure;
+  EXPECT_FALSE(doc.DownloadReports(kUrl, nullptr, counts, failure, 7));
+  EXPECT_EQ(failure, "Could not download the current weather from " + kUrl +
+                         ":\nThe download did not finish within 7 seconds.");
+  // The command's, from the settings; one out of range is not trusted.
+  for (const auto& [setting, ms] : {std::pair<std::string, int>{"5", 5000}, {"0", 120000}, {"-3", 120000},
+                                    {"86401", 120000}, {"86400", 86400000}, {"x", 120000}}) {
+    platform.settings[{"Download", "Timeout"}] = setting;
+    platform.downloadAnswers.push_back(DownloadChoice{kUrl, false});
+    platform.downloads.push_back(Failed(End::httpStatus, 404, "Not Found"));
+    doc.OnCommand(ID_WEATHER_DOWNLOAD);
+    EXPECT_EQ(platform.downloadRequests.back().overallTimeoutMs, ms) << setting;
+    EXPECT_EQ(platform.downloadRequests.back().idleTimeoutMs, 30000);
+  }
+  EXPECT_EQ(platform.downloadRequests.front().overallTimeoutMs, 7000);
 }
 
 TEST(WeatherDownloadLimits, TheTestsMayShortenThem) {
