@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "cli_fixture.h"
+#include "support/gzip_bytes.h"
 #include "support/http_test_server.h"
 #include "support/test_files.h"
 
@@ -47,6 +49,33 @@ TEST_F(FetchTest, DownloadsIntoANewSetAndPrintsTheImportResults) {
   ASSERT_EQ(server.Requests().size(), 2u);
   EXPECT_EQ(server.Requests()[0].rfind("GET /cache.csv.gz HTTP/1.1\r\n", 0), 0u) << server.Requests()[0];
   EXPECT_NE(server.Requests()[0].find("User-Agent: Nimbulon/"), std::string::npos);
+}
+
+TEST_F(FetchTest, RedirectsAreFollowedAFewTimes) {
+  HttpAnswer moved;
+  moved.head = "HTTP/1.1 301 Moved Permanently\r\nLocation: cache.csv.gz\r\nContent-Length: 0\r\n";
+  server.Answer("/old/", moved);
+  moved.head = "HTTP/1.1 308 Permanent Redirect\r\nLocation: " + server.Url("/old/") + "\r\nContent-Length: 0\r\n";
+  server.Answer("/older", moved);
+  HttpAnswer loop;
+  loop.head = "HTTP/1.1 302 Found\r\nLocation: /loop\r\nContent-Length: 0\r\n";
+  server.Answer("/loop", loop);
+  server.Answer("/old/cache.csv.gz", HttpOk(ReadAll(kCache), "application/gzip"));
+
+  const std::string set = dir.File("today.wx");
+  const Result r = Run({"fetch", set, "--url", server.Url("/older")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("New locations : 43\n"), std::string::npos) << r.out;
+  const std::vector<std::string> requests = server.Requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[2].rfind("GET /old/cache.csv.gz HTTP/1.1\r\nHost: 127.0.0.1:", 0), 0u) << requests[2];
+  EXPECT_NE(requests[2].find("\r\nAccept-Encoding: gzip\r\n"), std::string::npos) << requests[2];
+  // Without end: the last answer is the server's.
+  const Result endless = Run({"fetch", set, "--url", server.Url("/loop")});
+  EXPECT_EQ(endless.code, 1);
+  EXPECT_EQ(endless.err, "Could not download the current weather from " + server.Url("/loop") +
+                             ":\nThe server answered 302 Found instead of sending the data.\n");
+  EXPECT_EQ(server.Requests().size(), 3u + 11u);
 }
 
 TEST_F(FetchTest, TheAreaKeepsTheStationsOfTheDatabaseInsideIt) {
@@ -119,6 +148,148 @@ TEST_F(FetchTest, EveryFailureExitsOneAndLeavesTheFileAsItWas) {
   EXPECT_EQ(refused.code, 1);
   EXPECT_EQ(refused.err.rfind(lead + url + ":\n", 0), 0u) << refused.err;
   EXPECT_EQ(ReadAll(set), before);
+}
+
+// The text up to and including its nth line feed.
+std::string Lines(const std::string& text, int n) {
+  std::size_t end = 0;
+  for (int i = 0; i < n; ++i) end = text.find('\n', end) + 1;
+  return text.substr(0, end);
+}
+
+// A server that breaks off, cuts short, trickles or never ends its answer:
+// each fetch fails with the cause, within a bounded time, and the set's
+// file stays byte for byte as it was (none is made for a new path).
+TEST_F(FetchTest, HostileServersFailInBoundedTimeAndChangeNothing) {
+  const std::string set = dir.File("set.wx");
+  ASSERT_EQ(Run({"import-awx", set, NIMBULON_SAMPLES "/eastern-us.awx"}).code, 0);
+  const std::string before = ReadAll(set);
+  const std::string table = ReadAll(NIMBULON_SAMPLES "/metars-cache.csv");
+  const std::string cycle = ReadAll(NIMBULON_SAMPLES "/noaa-cycle.txt");
+  const std::string twentyRows = Lines(table, 26);
+  auto withoutLength = [](const std::string& body) {
+    HttpAnswer a = HttpOk(body);
+    a.head = "HTTP/1.1 200 OK\r\nContent-Type: text/csv\r\nConnection: close\r\n";
+    return a;
+  };
+
+  HttpAnswer resetWithoutLength = withoutLength(table);
+  resetWithoutLength.sent = twentyRows.size();
+  resetWithoutLength.reset = true;
+  server.Answer("/reset", resetWithoutLength);
+  HttpAnswer resetWithLength = HttpOk(table);
+  resetWithLength.sent = table.size() / 2;
+  resetWithLength.reset = true;
+  server.Answer("/reset-length", resetWithLength);
+  HttpAnswer resetChunked = HttpOk(table);
+  resetChunked.head = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n";
+  resetChunked.chunk = 1000;
+  resetChunked.sent = 5500;
+  resetChunked.reset = true;
+  server.Answer("/reset-chunked", resetChunked);
+  server.Answer("/rows-missing", withoutLength(twentyRows));
+  server.Answer("/row-cut", withoutLength(twentyRows + table.substr(twentyRows.size(), 50)));
+  server.Answer("/cycle-cut", withoutLength(Lines(cycle, 31)));
+  HttpAnswer trickle = HttpOk(table);
+  trickle.dripMs = 300;
+  server.Answer("/trickle", trickle);
+  HttpAnswer endlessHead;
+  endlessHead.raw = "HTTP/1.1 200 OK\r\n";
+  endlessHead.endless = "X-Padding: 0123456789abcdef\r\n";
+  server.Answer("/endless-head", endlessHead);
+  HttpAnswer bomb = HttpOk(testing::GzipBytes(std::string(std::size_t{65} << 20, '\0')), "text/csv");
+  bomb.head.insert(bomb.head.find("Content-Length"), "Content-Encoding: gzip\r\n");
+  server.Answer("/bomb", bomb);
+  server.Answer("/no-raw-text", HttpOk(Lines(table, 5) + "station_id,temp_c\nKCLE,11\n"));
+
+  const std::string lead = "Could not download the current weather from ";
+  const std::string brokenOff = "The connection was broken off before all of the data had arrived.";
+  const std::string cut = "Its last record is cut off: it is incomplete.";
+  const struct {
+    const char* path;
+    std::string cause;
+  } cases[] = {
+      {"/reset", brokenOff},
+      {"/reset-length", brokenOff},
+      {"/reset-chunked", brokenOff},
+      {"/rows-missing", "It announces 44 reports but holds 20: it is incomplete."},
+      {"/row-cut", cut},
+      {"/cycle-cut", cut},
+      // The stall limit never trips; the overall one does.
+      {"/trickle", "The download did not finish within 2 seconds."},
+      {"/endless-head", "The server sent more than 64 KB of header lines."},
+      {"/bomb", "Its compressed data unpacks to more than 64 MB."},
+      {"/no-raw-text", "It is no table of current reports: it has no raw_text column."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string url = server.Url(c.path);
+    for (const std::string& path : {set, dir.File("new.wx")}) {
+      const auto start = std::chrono::steady_clock::now();
+      const Result r = Run({"fetch", path, "--url", url, "--timeout", "2"});
+      // Generous: it catches a download without end, it is no speed figure.
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+      EXPECT_EQ(r.code, 1);
+      EXPECT_EQ(r.err, lead + url + ":\n" + c.cause + "\n");
+      EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(ReadAll(set), before);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("new.wx")));
+  }
+
+  // The same table whole and without a length, and with a quote that
+  // never closes in one row, which only that row loses.
+  server.Answer("/whole", withoutLength(table));
+  std::string open = table;
+  open.insert(twentyRows.size(), "\"");
+  server.Answer("/open-quote", withoutLength(open));
+  const Result whole = Run({"fetch", set, "--url", server.Url("/whole")});
+  EXPECT_EQ(whole.code, 0) << whole.err;
+  EXPECT_NE(whole.out.find("Duplicate locations : 43\nUnknown format : 1\n"), std::string::npos) << whole.out;
+  const Result quoted = Run({"fetch", dir.File("quoted.wx"), "--url", server.Url("/open-quote")});
+  EXPECT_EQ(quoted.code, 0) << quoted.err;
+  EXPECT_NE(quoted.out.find("New locations : 42\nDuplicate locations : 0\nUnknown format : 2\n"),
+            std::string::npos)
+      << quoted.out;
+
+  // A limit of time is whole seconds, at least one.
+  for (const char* timeout : {"0", "-5", "1.5", "86401", "soon"}) {
+    const Result r = Run({"fetch", set, "--url", server.Url("/whole"), "--timeout", timeout});
+    EXPECT_EQ(r.code, 2) << timeout;
+  }
+  EXPECT_NE(Run({"fetch", "--help"}).out.find("--timeout SECONDS"), std::string::npos);
+}
+
+TEST_F(CliTest, ImportOfACutTableOrCycleFileChangesNothing) {
+  const std::string set = dir.File("set.wx");
+  ASSERT_EQ(Run({"import-awx", set, NIMBULON_SAMPLES "/eastern-us.awx"}).code, 0);
+  const std::string before = ReadAll(set);
+  const std::string table = ReadAll(NIMBULON_SAMPLES "/metars-cache.csv");
+  const std::string cycle = ReadAll(NIMBULON_SAMPLES "/noaa-cycle.txt");
+  const struct {
+    std::string file;
+    std::string bytes;
+    std::string cause;
+  } cases[] = {
+      {"rows.csv", Lines(table, 26), "It announces 44 reports but holds 20: it is incomplete."},
+      {"rows.csv.gz", testing::GzipBytes(Lines(table, 26)), "It announces 44 reports but holds 20: it is incomplete."},
+      {"cut.csv", table.substr(0, table.size() - 20), "Its last record is cut off: it is incomplete."},
+      {"cut.txt", Lines(cycle, 61) + "KDOV", "Its last record is cut off: it is incomplete."},
+      {"cut.txt.gz", testing::GzipBytes(Lines(cycle, 61)), "Its last record is cut off: it is incomplete."},
+      {"columns.csv", Lines(table, 5) + "station_id,temp_c\nKCLE,11\n",
+       "It is no table of current reports: it has no raw_text column."},
+  };
+  for (const auto& c : cases) {
+    const std::string file = dir.Write(c.file, c.bytes);
+    for (const std::string& path : {set, dir.File("new.wx")}) {
+      const Result r = Run({"import-awx", path, file});
+      EXPECT_EQ(r.code, 1) << c.file;
+      EXPECT_EQ(r.err, "Could not import " + file + ":\n" + c.cause + "\n");
+      EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(ReadAll(set), before) << c.file;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("new.wx"))) << c.file;
+  }
 }
 
 TEST_F(CliTest, ImportReadsEverySourceByItsContent) {

@@ -1,9 +1,10 @@
 #pragma once
 // A small HTTP server on 127.0.0.1 for the download tests, on a thread of
 // its own: each path answers as the test scripted it, and the faults a real
-// server has are scripted too (a status other than 200, silence, a
-// connection closed in the middle of the body, a body larger than it should
-// be). One connection at a time, read to the end of its request.
+// or a hostile server has are scripted too (a status other than 200,
+// silence, a connection closed or reset in the middle of the body, a body
+// larger than it should be, bytes that trickle, header lines without end).
+// One connection at a time, read to the end of its request.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -11,11 +12,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -29,6 +32,12 @@ struct HttpAnswer {
   bool stall = false;  // after sending, keep the connection open and say nothing more
   // A body in chunks of this size, each announced (chunked transfer); 0 sends it as it is.
   std::size_t chunk = 0;
+  bool reset = false;  // after sending, break the connection off with a reset instead of closing it
+  int dripMs = 0;      // send one byte at a time, this long apart
+  // Sent as it stands instead of the head and the body, when not empty.
+  std::string raw;
+  // Sent over and over after the rest, until the client goes.
+  std::string endless;
 };
 
 inline HttpAnswer HttpOk(std::string body, const std::string& type = "application/octet-stream") {
@@ -107,6 +116,27 @@ class CHttpTestServer {
     }
   }
 
+  // False once the test ends the server or the client has gone.
+  bool Send(int client, std::string_view out) {
+    while (!out.empty()) {
+      pollfd fds[2] = {{client, POLLOUT, 0}, {m_stop[0], POLLIN, 0}};
+      if (::poll(fds, 2, -1) < 0) continue;
+      if ((fds[1].revents & POLLIN) != 0) return false;
+      // A client that gives up early closes its end; what is left is dropped.
+      const ssize_t n = ::send(client, out.data(), out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+      if (n <= 0) return false;
+      out.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+
+  // False when the test ends the server meanwhile.
+  bool Pause(int ms) {
+    pollfd fd = {m_stop[0], POLLIN, 0};
+    return ::poll(&fd, 1, ms) <= 0;
+  }
+
   void Handle(int client) {
     std::string request;
     char buffer[4096];
@@ -138,11 +168,26 @@ class CHttpTestServer {
       }
       if (answer.sent == std::string::npos) out += "0\r\n\r\n";
     }
-    // A client that gives up early closes its end; what is left is dropped.
-    for (std::size_t at = 0; at < out.size();) {
-      const ssize_t n = ::send(client, out.data() + at, out.size() - at, MSG_NOSIGNAL);
-      if (n <= 0) return;
-      at += static_cast<std::size_t>(n);
+    if (!answer.raw.empty()) out = answer.raw;
+    if (answer.dripMs > 0) {
+      for (char c : out) {
+        if (!Pause(answer.dripMs) || !Send(client, std::string_view(&c, 1))) return;
+      }
+    } else if (!Send(client, out)) {
+      return;
+    }
+    if (!answer.endless.empty()) {
+      std::string many;
+      while (many.size() < 4096) many += answer.endless;
+      while (Send(client, many)) {
+      }
+      return;
+    }
+    if (answer.reset) {
+      // Closed with nothing to linger for: the peer gets a reset.
+      const linger now{1, 0};
+      ::setsockopt(client, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+      return;
     }
     if (!answer.stall) return;
     // Silence until the client gives up or the test ends.

@@ -16,10 +16,13 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "core/import/weather_download.h"
+#include "core/framework/archive.h"
+#include "support/gzip_bytes.h"
 #include "support/http_test_server.h"
 #include "ui/app/progress_wnd.h"
 #include "ui/support/shell_fixture.h"
@@ -138,14 +141,26 @@ TEST_F(DownloadTest, AnAddressThatCannotBeDownloadedKeepsTheDialogOpen) {
   EXPECT_FALSE(doc->IsModified());
 }
 
+// The set's file as it would be saved now.
+std::string SetBytes(CNimbxDoc& doc) {
+  CArchive ar;
+  doc.Serialize(ar);
+  return ar.TakeBytes();
+}
+
 TEST_F(DownloadTest, EveryFailureSaysWhyAndLeavesTheSetAsItWas) {
+  // The overall limit from the settings, as the user set it.
+  WriteSetting("Download/Timeout", "2");
   Start();
   CNimbxDoc* doc = ActiveWeather();
   ASSERT_NE(doc, nullptr);
   ImportCounts imported;
   ASSERT_TRUE(doc->ImportAwxPath(NIMBULON_SAMPLES "/eastern-us.awx", imported));
   doc->SetModifiedFlag(false);
-  const std::size_t reports = doc->GetReports().GetCount();
+  const std::string before = SetBytes(*doc);
+  const std::string table = ReadAll(NIMBULON_SAMPLES "/metars-cache.csv");
+  std::size_t twentyRows = 0;
+  for (int line = 0; line < 26; ++line) twentyRows = table.find('\n', twentyRows) + 1;
 
   HttpAnswer silent;  // takes the request and never answers
   silent.stall = true;
@@ -161,6 +176,25 @@ TEST_F(DownloadTest, EveryFailureSaysWhyAndLeavesTheSetAsItWas) {
   streamed.head = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n";
   streamed.chunk = 64 << 10;
   server.Answer("/streamed-too-large", streamed);
+  // Without a length: a reset, and an orderly end after twenty rows.
+  HttpAnswer reset = HttpOk(table);
+  reset.head = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
+  reset.sent = twentyRows;
+  reset.reset = true;
+  server.Answer("/reset", reset);
+  HttpAnswer rows = reset;
+  rows.reset = false;
+  server.Answer("/rows-missing", rows);
+  HttpAnswer trickle = HttpOk(kCache);
+  trickle.dripMs = 200;
+  server.Answer("/trickle", trickle);
+  HttpAnswer endlessHead;
+  endlessHead.raw = "HTTP/1.1 200 OK\r\n";
+  endlessHead.endless = "Set-Cookie: a=b\r\n";
+  server.Answer("/endless-head", endlessHead);
+  HttpAnswer bomb = HttpOk(GzipBytes(std::string(std::size_t{3} << 20, '\0')));
+  bomb.head.insert(bomb.head.find("Content-Length"), "Content-Encoding: gzip\r\n");
+  server.Answer("/bomb", bomb);
 
   const struct {
     const char* path;
@@ -171,15 +205,23 @@ TEST_F(DownloadTest, EveryFailureSaysWhyAndLeavesTheSetAsItWas) {
       {"/closed", "The connection ended before all of the data had arrived."},
       {"/announced-too-large", "It holds more than 1 MB."},
       {"/streamed-too-large", "It holds more than 1 MB."},
+      {"/reset", "The connection was broken off before all of the data had arrived."},
+      {"/rows-missing", "It announces 44 reports but holds 20: it is incomplete."},
+      {"/trickle", "The download did not finish within 2 seconds."},
+      {"/endless-head", "The server sent more than 64 KB of header lines."},
+      {"/bomb", "Its compressed data unpacks to more than 1 MB."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     const std::string url = server.Url(c.path);
+    const auto start = std::chrono::steady_clock::now();
     const std::vector<QString> texts = Download(url);
+    // Generous: it catches a download without end, it is no speed figure.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0], QString::fromStdString("Could not download the current weather from " + url + ":\n" + c.cause));
     EXPECT_FALSE(doc->IsModified());
-    EXPECT_EQ(doc->GetReports().GetCount(), reports);
+    EXPECT_EQ(SetBytes(*doc), before);
     EXPECT_EQ(Main().ProgressWnd().Percent(), 0);
   }
 }
