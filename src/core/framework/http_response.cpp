@@ -191,11 +191,12 @@ void CHttpResponseReader::OnStatusLine(std::string_view line) {
     Fail(HttpVerdict::badAnswer);
     return;
   }
-  m_status = (line[9] - '0') * 100 + (line[10] - '0') * 10 + (line[11] - '0');
-  if (m_status < 100) {
+  const int status = (line[9] - '0') * 100 + (line[10] - '0') * 10 + (line[11] - '0');
+  if (status < 100) {
     Fail(HttpVerdict::badAnswer);
     return;
   }
+  m_status = status;
   m_reason.clear();
   for (char c : Trim(line.substr(std::min<std::size_t>(line.size(), 13)))) {
     if (m_reason.size() == kMaxReason) break;

@@ -83,6 +83,7 @@ TEST(HttpResponse, EachAnswerEndsInOneVerdictHoweverItsBytesAreSplit) {
       {"a page, no status line", "<html><body>hello</body></html>\r\n", Close::clean, HttpVerdict::badAnswer, 0, ""},
       {"another version", "HTTP/2 200\r\n\r\n", Close::clean, HttpVerdict::badAnswer, 0, ""},
       {"status of two digits", "HTTP/1.1 20 OK\r\n\r\n", Close::clean, HttpVerdict::badAnswer, 0, ""},
+      {"status below 100", "HTTP/1.1 092 Found\r\n\r\n", Close::clean, HttpVerdict::badAnswer, 0, ""},
       {"nothing at all", "", Close::clean, HttpVerdict::incomplete, 0, ""},
       {"head cut", kOk + "Content-Le", Close::clean, HttpVerdict::incomplete, 200, ""},
       {"header without colon", kOk + "Content-Length 5\r\n\r\nhello", Close::none, HttpVerdict::badAnswer, 200, ""},
