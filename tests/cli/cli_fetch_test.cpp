@@ -237,12 +237,19 @@ TEST_F(FetchTest, HostileServersFailInBoundedTimeAndChangeNothing) {
     EXPECT_FALSE(std::filesystem::exists(dir.File("new.wx")));
   }
 
-  // The same table whole and without a length, and with a quote that
-  // never closes in one row, which only that row loses.
+  // The same table whole and without a length; with a quote that never
+  // closes in one row, which only that row loses; and with a report over
+  // two lines, which is one report.
   server.Answer("/whole", withoutLength(table));
   std::string open = table;
   open.insert(twentyRows.size(), "\"");
   server.Answer("/open-quote", withoutLength(open));
+  std::string broken = table;
+  const std::size_t kffo = twentyRows.size();
+  broken.insert(broken.find(',', kffo), "\"");
+  broken.replace(broken.find(" OVC019", kffo), 1, "\r\n");
+  broken.insert(kffo, "\"");
+  server.Answer("/line-break", withoutLength(broken));
   const Result whole = Run({"fetch", set, "--url", server.Url("/whole")});
   EXPECT_EQ(whole.code, 0) << whole.err;
   EXPECT_NE(whole.out.find("Duplicate locations : 43\nUnknown format : 1\n"), std::string::npos) << whole.out;
@@ -251,6 +258,17 @@ TEST_F(FetchTest, HostileServersFailInBoundedTimeAndChangeNothing) {
   EXPECT_NE(quoted.out.find("New locations : 42\nDuplicate locations : 0\nUnknown format : 2\n"),
             std::string::npos)
       << quoted.out;
+  const Result lines = Run({"fetch", dir.File("lines.wx"), "--url", server.Url("/line-break")});
+  EXPECT_EQ(lines.code, 0) << lines.err;
+  EXPECT_NE(lines.out.find("New locations : 43\nDuplicate locations : 0\nUnknown format : 1\n"), std::string::npos)
+      << lines.out;
+  bool found = false;
+  for (const auto& e : JsonLines(Run({"dump", dir.File("lines.wx")}).out)) {
+    if (e["key"] != "KFFO") continue;
+    found = true;
+    EXPECT_EQ(e["m_strReport"], table.substr(kffo, table.find(',', kffo) - kffo));
+  }
+  EXPECT_TRUE(found);
 
   // A limit of time is whole seconds, at least one.
   for (const char* timeout : {"0", "-5", "1.5", "86401", "soon"}) {
