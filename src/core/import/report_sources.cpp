@@ -123,12 +123,13 @@ std::string_view WithoutByteOrderMark(std::string_view s) {
   return s.starts_with("\xEF\xBB\xBF") ? s.substr(3) : s;
 }
 
-// "44 results": the rows the table announces.
+// "44 results" (or "1 result"): the rows the table announces.
 bool ParseRowCount(std::string_view line, std::uint64_t& rows) {
   line = TrimField(line);
-  constexpr std::string_view kResults = " results";
-  if (!line.ends_with(kResults)) return false;
-  const std::string_view number = line.substr(0, line.size() - kResults.size());
+  if (line.ends_with('s')) line.remove_suffix(1);
+  constexpr std::string_view kResult = " result";
+  if (!line.ends_with(kResult)) return false;
+  const std::string_view number = line.substr(0, line.size() - kResult.size());
   if (number.empty() || number.size() > 18 || !std::all_of(number.begin(), number.end(), IsDigit)) return false;
   rows = 0;
   for (char c : number) rows = rows * 10 + static_cast<std::uint64_t>(c - '0');

@@ -253,6 +253,8 @@ TEST_F(ReportSourceImport, ATableOrCycleFileCutShortChangesNothingAndSaysWhy) {
       {"row cut", twentyRows + table.substr(twentyRows.size(), 60), cut},
       {"row cut inside quotes", twentyRows + "\"KCLE 160951Z 27008KT", cut},
       {"no row at all", Lines(table, 6), "It announces 44 reports but holds 0: it is incomplete."},
+      {"one result", "data source=metars\n1 result\nraw_text,station_id\n",
+       "It announces 1 reports but holds 0: it is incomplete."},
       {"cycle file", cycle, ""},
       {"date line alone", Lines(cycle, 31), cut},
       {"no blank line after the record", Lines(cycle, 32), cut},
