@@ -20,6 +20,10 @@ namespace {
 
 using testing::CHttpTestServer;
 using testing::CliTest;
+using testing::FirstLines;
+using testing::HttpEndlessHead;
+using testing::HttpGzipBomb;
+using testing::HttpWithoutLength;
 using testing::HttpAnswer;
 using testing::HttpOk;
 using testing::HttpStatus;
@@ -150,13 +154,6 @@ TEST_F(FetchTest, EveryFailureExitsOneAndLeavesTheFileAsItWas) {
   EXPECT_EQ(ReadAll(set), before);
 }
 
-// The text up to and including its nth line feed.
-std::string Lines(const std::string& text, int n) {
-  std::size_t end = 0;
-  for (int i = 0; i < n; ++i) end = text.find('\n', end) + 1;
-  return text.substr(0, end);
-}
-
 // A server that breaks off, cuts short, trickles or never ends its answer:
 // each fetch fails with the cause, within a bounded time, and the set's
 // file stays byte for byte as it was (none is made for a new path).
@@ -166,14 +163,8 @@ TEST_F(FetchTest, HostileServersFailInBoundedTimeAndChangeNothing) {
   const std::string before = ReadAll(set);
   const std::string table = ReadAll(NIMBULON_SAMPLES "/metars-cache.csv");
   const std::string cycle = ReadAll(NIMBULON_SAMPLES "/noaa-cycle.txt");
-  const std::string twentyRows = Lines(table, 26);
-  auto withoutLength = [](const std::string& body) {
-    HttpAnswer a = HttpOk(body);
-    a.head = "HTTP/1.1 200 OK\r\nContent-Type: text/csv\r\nConnection: close\r\n";
-    return a;
-  };
-
-  HttpAnswer resetWithoutLength = withoutLength(table);
+  const std::string twentyRows = FirstLines(table, 26);
+  HttpAnswer resetWithoutLength = HttpWithoutLength(table);
   resetWithoutLength.sent = twentyRows.size();
   resetWithoutLength.reset = true;
   server.Answer("/reset", resetWithoutLength);
@@ -187,20 +178,15 @@ TEST_F(FetchTest, HostileServersFailInBoundedTimeAndChangeNothing) {
   resetChunked.sent = 5500;
   resetChunked.reset = true;
   server.Answer("/reset-chunked", resetChunked);
-  server.Answer("/rows-missing", withoutLength(twentyRows));
-  server.Answer("/row-cut", withoutLength(twentyRows + table.substr(twentyRows.size(), 50)));
-  server.Answer("/cycle-cut", withoutLength(Lines(cycle, 31)));
+  server.Answer("/rows-missing", HttpWithoutLength(twentyRows));
+  server.Answer("/row-cut", HttpWithoutLength(twentyRows + table.substr(twentyRows.size(), 50)));
+  server.Answer("/cycle-cut", HttpWithoutLength(FirstLines(cycle, 31)));
   HttpAnswer trickle = HttpOk(table);
   trickle.dripMs = 300;
   server.Answer("/trickle", trickle);
-  HttpAnswer endlessHead;
-  endlessHead.raw = "HTTP/1.1 200 OK\r\n";
-  endlessHead.endless = "X-Padding: 0123456789abcdef\r\n";
-  server.Answer("/endless-head", endlessHead);
-  HttpAnswer bomb = HttpOk(testing::GzipBytes(std::string(std::size_t{65} << 20, '\0')), "text/csv");
-  bomb.head.insert(bomb.head.find("Content-Length"), "Content-Encoding: gzip\r\n");
-  server.Answer("/bomb", bomb);
-  server.Answer("/no-raw-text", HttpOk(Lines(table, 5) + "station_id,temp_c\nKCLE,11\n"));
+  server.Answer("/endless-head", HttpEndlessHead());
+  server.Answer("/bomb", HttpGzipBomb(std::size_t{65} << 20));
+  server.Answer("/no-raw-text", HttpOk(FirstLines(table, 5) + "station_id,temp_c\nKCLE,11\n"));
 
   const std::string lead = "Could not download the current weather from ";
   const std::string brokenOff = "The connection was broken off before all of the data had arrived.";
@@ -240,16 +226,16 @@ TEST_F(FetchTest, HostileServersFailInBoundedTimeAndChangeNothing) {
   // The same table whole and without a length; with a quote that never
   // closes in one row, which only that row loses; and with a report over
   // two lines, which is one report.
-  server.Answer("/whole", withoutLength(table));
+  server.Answer("/whole", HttpWithoutLength(table));
   std::string open = table;
   open.insert(twentyRows.size(), "\"");
-  server.Answer("/open-quote", withoutLength(open));
+  server.Answer("/open-quote", HttpWithoutLength(open));
   std::string broken = table;
   const std::size_t kffo = twentyRows.size();
   broken.insert(broken.find(',', kffo), "\"");
   broken.replace(broken.find(" OVC019", kffo), 1, "\r\n");
   broken.insert(kffo, "\"");
-  server.Answer("/line-break", withoutLength(broken));
+  server.Answer("/line-break", HttpWithoutLength(broken));
   const Result whole = Run({"fetch", set, "--url", server.Url("/whole")});
   EXPECT_EQ(whole.code, 0) << whole.err;
   EXPECT_NE(whole.out.find("Duplicate locations : 43\nUnknown format : 1\n"), std::string::npos) << whole.out;
@@ -289,12 +275,12 @@ TEST_F(CliTest, ImportOfACutTableOrCycleFileChangesNothing) {
     std::string bytes;
     std::string cause;
   } cases[] = {
-      {"rows.csv", Lines(table, 26), "It announces 44 reports but holds 20: it is incomplete."},
-      {"rows.csv.gz", testing::GzipBytes(Lines(table, 26)), "It announces 44 reports but holds 20: it is incomplete."},
+      {"rows.csv", FirstLines(table, 26), "It announces 44 reports but holds 20: it is incomplete."},
+      {"rows.csv.gz", testing::GzipBytes(FirstLines(table, 26)), "It announces 44 reports but holds 20: it is incomplete."},
       {"cut.csv", table.substr(0, table.size() - 20), "Its last record is cut off: it is incomplete."},
-      {"cut.txt", Lines(cycle, 61) + "KDOV", "Its last record is cut off: it is incomplete."},
-      {"cut.txt.gz", testing::GzipBytes(Lines(cycle, 61)), "Its last record is cut off: it is incomplete."},
-      {"columns.csv", Lines(table, 5) + "station_id,temp_c\nKCLE,11\n",
+      {"cut.txt", FirstLines(cycle, 61) + "KDOV", "Its last record is cut off: it is incomplete."},
+      {"cut.txt.gz", testing::GzipBytes(FirstLines(cycle, 61)), "Its last record is cut off: it is incomplete."},
+      {"columns.csv", FirstLines(table, 5) + "station_id,temp_c\nKCLE,11\n",
        "It is no table of current reports: it has no raw_text column."},
   };
   for (const auto& c : cases) {

@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/gzip_bytes.h"
+
 namespace nimbulon::testing {
 
 struct HttpAnswer {
@@ -45,6 +47,29 @@ inline HttpAnswer HttpOk(std::string body, const std::string& type = "applicatio
   a.head = "HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nContent-Length: " + std::to_string(body.size()) +
            "\r\nConnection: close\r\n";
   a.body = std::move(body);
+  return a;
+}
+
+// A 200 whose body ends with the connection (no length, no chunks).
+inline HttpAnswer HttpWithoutLength(std::string body) {
+  HttpAnswer a;
+  a.head = "HTTP/1.1 200 OK\r\nContent-Type: text/csv\r\nConnection: close\r\n";
+  a.body = std::move(body);
+  return a;
+}
+
+// A status line and then header lines without end.
+inline HttpAnswer HttpEndlessHead() {
+  HttpAnswer a;
+  a.raw = "HTTP/1.1 200 OK\r\n";
+  a.endless = "X-Padding: 0123456789abcdef\r\n";
+  return a;
+}
+
+// A small body sent gzip-encoded that unpacks to this many bytes.
+inline HttpAnswer HttpGzipBomb(std::size_t unpacked) {
+  HttpAnswer a = HttpOk(GzipBytes(std::string(unpacked, '\0')), "text/csv");
+  a.head.insert(a.head.find("Content-Length"), "Content-Encoding: gzip\r\n");
   return a;
 }
 

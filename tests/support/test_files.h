@@ -38,6 +38,17 @@ class CTempDir {
   std::filesystem::path m_path;
 };
 
+// The text up to and including its nth line feed (all of it when it has
+// fewer).
+inline std::string FirstLines(const std::string& text, int n) {
+  std::size_t end = 0;
+  for (int i = 0; i < n && end < text.size(); ++i) {
+    const std::size_t nl = text.find('\n', end);
+    end = nl == std::string::npos ? text.size() : nl + 1;
+  }
+  return text.substr(0, end);
+}
+
 inline std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

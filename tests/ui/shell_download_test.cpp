@@ -22,7 +22,6 @@
 
 #include "core/import/weather_download.h"
 #include "core/framework/archive.h"
-#include "support/gzip_bytes.h"
 #include "support/http_test_server.h"
 #include "ui/app/progress_wnd.h"
 #include "ui/support/shell_fixture.h"
@@ -159,8 +158,7 @@ TEST_F(DownloadTest, EveryFailureSaysWhyAndLeavesTheSetAsItWas) {
   doc->SetModifiedFlag(false);
   const std::string before = SetBytes(*doc);
   const std::string table = ReadAll(NIMBULON_SAMPLES "/metars-cache.csv");
-  std::size_t twentyRows = 0;
-  for (int line = 0; line < 26; ++line) twentyRows = table.find('\n', twentyRows) + 1;
+  const std::string twentyRows = FirstLines(table, 26);
 
   HttpAnswer silent;  // takes the request and never answers
   silent.stall = true;
@@ -177,24 +175,15 @@ TEST_F(DownloadTest, EveryFailureSaysWhyAndLeavesTheSetAsItWas) {
   streamed.chunk = 64 << 10;
   server.Answer("/streamed-too-large", streamed);
   // Without a length: a reset, and an orderly end after twenty rows.
-  HttpAnswer reset = HttpOk(table);
-  reset.head = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
-  reset.sent = twentyRows;
+  HttpAnswer reset = HttpWithoutLength(twentyRows);
   reset.reset = true;
   server.Answer("/reset", reset);
-  HttpAnswer rows = reset;
-  rows.reset = false;
-  server.Answer("/rows-missing", rows);
+  server.Answer("/rows-missing", HttpWithoutLength(twentyRows));
   HttpAnswer trickle = HttpOk(kCache);
   trickle.dripMs = 200;
   server.Answer("/trickle", trickle);
-  HttpAnswer endlessHead;
-  endlessHead.raw = "HTTP/1.1 200 OK\r\n";
-  endlessHead.endless = "Set-Cookie: a=b\r\n";
-  server.Answer("/endless-head", endlessHead);
-  HttpAnswer bomb = HttpOk(GzipBytes(std::string(std::size_t{3} << 20, '\0')));
-  bomb.head.insert(bomb.head.find("Content-Length"), "Content-Encoding: gzip\r\n");
-  server.Answer("/bomb", bomb);
+  server.Answer("/endless-head", HttpEndlessHead());
+  server.Answer("/bomb", HttpGzipBomb(std::size_t{3} << 20));
 
   const struct {
     const char* path;

@@ -30,6 +30,7 @@ namespace {
 
 using testing::CFakePlatform;
 using testing::CTempDir;
+using testing::FirstLines;
 using testing::ReadAll;
 using testing::TableBytes;
 using testing::TableKeys;
@@ -205,8 +206,7 @@ TEST_F(ReportSourceImport, AFieldKeepsItsLineBreaksAndAQuoteThatNeverClosesOnlyI
   // The shipped table with a quote opened and never closed in its third
   // row: only that row is lost, plain or compressed.
   std::string table = ReadAll(kSamples + "metars-cache.csv");
-  std::size_t row = 0;
-  for (int line = 0; line < 8; ++line) row = table.find('\n', row) + 1;
+  const std::size_t row = FirstLines(table, 8).size();
   const std::string lost = table.substr(row, 4);
   table.insert(row, "\"");
   for (const std::string& bytes : {table, testing::GzipBytes(table)}) {
@@ -228,20 +228,13 @@ std::string SetState(const CNimbxDoc& doc) {
          (doc.GetCurrentReport() != nullptr ? doc.GetCurrentReport()->m_strStation : "");
 }
 
-// The text up to and including its nth line feed.
-std::string Lines(const std::string& text, int n) {
-  std::size_t end = 0;
-  for (int i = 0; i < n; ++i) end = text.find('\n', end) + 1;
-  return text.substr(0, end);
-}
-
 TEST_F(ReportSourceImport, ATableOrCycleFileCutShortChangesNothingAndSaysWhy) {
   const std::string table = ReadAll(kSamples + "metars-cache.csv");
   const std::string cycle = ReadAll(kSamples + "noaa-cycle.txt");
   // Six lines of preamble and header, then a row a line; three lines to a
   // record of the cycle file.
-  const std::string twentyRows = Lines(table, 26);
-  const std::string tenRecords = Lines(cycle, 30);
+  const std::string twentyRows = FirstLines(table, 26);
+  const std::string tenRecords = FirstLines(cycle, 30);
   const std::string cut = "Its last record is cut off: it is incomplete.";
   const struct {
     const char* what;
@@ -252,16 +245,16 @@ TEST_F(ReportSourceImport, ATableOrCycleFileCutShortChangesNothingAndSaysWhy) {
       {"rows missing", twentyRows, "It announces 44 reports but holds 20: it is incomplete."},
       {"row cut", twentyRows + table.substr(twentyRows.size(), 60), cut},
       {"row cut inside quotes", twentyRows + "\"KCLE 160951Z 27008KT", cut},
-      {"no row at all", Lines(table, 6), "It announces 44 reports but holds 0: it is incomplete."},
+      {"no row at all", FirstLines(table, 6), "It announces 44 reports but holds 0: it is incomplete."},
       {"one result", "data source=metars\n1 result\nraw_text,station_id\n",
        "It announces 1 reports but holds 0: it is incomplete."},
       {"cycle file", cycle, ""},
-      {"date line alone", Lines(cycle, 31), cut},
-      {"no blank line after the record", Lines(cycle, 32), cut},
-      {"report cut", Lines(cycle, 31) + "KDOV 04", cut},
+      {"date line alone", FirstLines(cycle, 31), cut},
+      {"no blank line after the record", FirstLines(cycle, 32), cut},
+      {"report cut", FirstLines(cycle, 31) + "KDOV 04", cut},
       {"date line cut", tenRecords + "2026/12/1", cut},
       // The cache's preamble without a raw_text column is no AWX file.
-      {"no raw_text column", Lines(table, 5) + "station_id,observation_time\nKSFO,2026-12-22T04:56:00Z\n",
+      {"no raw_text column", FirstLines(table, 5) + "station_id,observation_time\nKSFO,2026-12-22T04:56:00Z\n",
        "It is no table of current reports: it has no raw_text column."},
   };
   for (const auto& c : cases) {

@@ -189,8 +189,7 @@ TEST_F(WeatherDownload, EveryFailureLeavesTheSetAsItWasAndSaysWhy) {
   // The shipped table cut after its twentieth row, and in the middle of
   // its twenty-first; a cycle file cut after a date line.
   const std::string table = ReadAll(NIMBULON_SAMPLES "/metars-cache.csv");
-  std::size_t rows = 0;
-  for (int line = 0; line < 26; ++line) rows = table.find('\n', rows) + 1;
+  const std::size_t rows = testing::FirstLines(table, 26).size();
   const std::string cycle = ReadAll(NIMBULON_FIXTURES "/import/cycle-older-after-newer.txt");
   const std::string missing = head + "It announces 44 reports but holds 20: it is incomplete.";
   const std::string cut = head + "Its last record is cut off: it is incomplete.";
