@@ -87,7 +87,7 @@ TEST_F(CliSituation, WinPlannerRoutineAndSituationFile) {
   const std::string bytes = ReadAll(stn);
   ASSERT_EQ(bytes.size(), 732u);
   EXPECT_EQ(bytes.substr(0, 5), "NBSTN");
-  EXPECT_EQ(bytes.substr(20, 4), testing::Hex("01 00 07 00")) << "5a, and all three areas";
+  EXPECT_EQ(bytes.substr(20, 4), testing::Hex("02 00 07 00")) << "95 without settings, and all three areas";
   EXPECT_EQ(bytes.substr(24 + 146, 8), "N0472697") << "the aircraft position in the en-route area";
 }
 

@@ -31,6 +31,8 @@ const char* FsVersionText(int version) {
   return version >= 0 && version < kFsVersionCount ? kVersions[version] : nullptr;
 }
 
+int ListedFsVersion(int stored) { return stored >= 0 && stored < kFsVersionCount ? stored : kFsVersionCount - 1; }
+
 OptionsValues ReadOptions(CPlatformServices& platform) {
   using namespace settings;
   OptionsValues v;
@@ -40,8 +42,7 @@ OptionsValues ReadOptions(CPlatformServices& platform) {
   v.strMinLat = AreaText(platform, kMinLat, CoordKind::latitude);
   v.strMaxLon = AreaText(platform, kMaxLon, CoordKind::longitude);
   v.strMinLon = AreaText(platform, kMinLon, CoordKind::longitude);
-  const int version = ReadSettingInt(platform, kFsVersion);
-  v.nVersion = version >= 0 && version < kFsVersionCount ? version : kFsVersionCount - 1;
+  v.nVersion = ListedFsVersion(ReadSettingInt(platform, kFsVersion));
   return v;
 }
 

@@ -15,6 +15,10 @@ class CPlatformServices;
 inline constexpr int kFsVersionCount = 3;
 // "MS Flight Simulator 5a", "MS Flight Simulator 5.1", "MS Flight Simulator 95".
 const char* FsVersionText(int version);
+// The list entry a stored version stands for: a value outside the list
+// reads as the last entry, in the dialog and in the situation-file writer
+// alike, so OK never writes a version no simulator has.
+int ListedFsVersion(int stored);
 
 struct OptionsValues {
   std::string strPilotName;
@@ -27,9 +31,7 @@ struct OptionsValues {
   std::string strMinLon;
 };
 
-// Every value from the settings with the dialog's defaults. A stored
-// version outside the list reads as the last entry, so OK never writes a
-// version no simulator has.
+// Every value from the settings with the dialog's defaults.
 OptionsValues ReadOptions(CPlatformServices& platform);
 
 // Writes pilot name, version, compiler directory, then both pairs of the

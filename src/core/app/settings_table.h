@@ -28,10 +28,9 @@ inline constexpr const char* kSettings = "Settings";
 inline constexpr const char* kDownload = "Download";
 
 inline constexpr SettingKey kPilotName{kPreferences, "Pilot Name", SettingType::string, "Skyler Dawnfield"};
-// The Options dialog offers 2 when the key is absent; the STN writer
-// assumes 0 (kFsVersionWriterDefault).
+// Absent, it is 2 for every reader: the version Options shows is the one
+// the situation file is written for.
 inline constexpr SettingKey kFsVersion{kPreferences, "FS Version", SettingType::integer, "2"};
-inline constexpr int kFsVersionWriterDefault = 0;
 // The Options dialog and the adventure writer spell the default
 // differently; both are kept as they are.
 inline constexpr SettingKey kAdventureCompilerDir{kPreferences, "Adventure Compiler Dir", SettingType::string,

@@ -1,7 +1,6 @@
 #include "core/simout/stn_writer.h"
 
-#include <algorithm>
-
+#include "core/app/options.h"
 #include "core/app/settings_table.h"
 #include "core/framework/number_text.h"
 #include "core/framework/platform.h"
@@ -29,11 +28,10 @@ int BglDecCheck(CPlatformServices& platform) {
   return 0;
 }
 
-std::int16_t FsVersionCode(int setting) { return static_cast<std::int16_t>(std::clamp(setting, 0, 1) + 1); }
+std::int16_t FsVersionCode(int setting) { return ListedFsVersion(setting) == 0 ? 1 : 2; }
 
 std::int16_t FsVersionCode(CPlatformServices& platform) {
-  return FsVersionCode(
-      platform.GetProfileInt(settings::kFsVersion.section, settings::kFsVersion.key, settings::kFsVersionWriterDefault));
+  return FsVersionCode(ReadSettingInt(platform, settings::kFsVersion));
 }
 
 void CSituation::SetAreaSize(WeatherArea& area, std::int16_t width, std::int16_t transition) {

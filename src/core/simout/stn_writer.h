@@ -15,10 +15,10 @@ class CPlatformServices;
 int BglDecCheck(CPlatformServices& platform);
 
 // The version code the library takes, from the "FS Version" setting (0 5a,
-// 1 5.1, 2 95): 1 for 5a, 2 for the others. Stray values are limited to
-// 0..1 first, so the code is always 1 or 2.
+// 1 5.1, 2 95): 1 for 5a, 2 for the others. A stray value counts as the
+// entry Options shows for it (95), so the code is always 1 or 2.
 std::int16_t FsVersionCode(int setting);
-// The same from the settings ("FS Version", 0 when absent).
+// The same from the settings, with the default Options shows (95).
 std::int16_t FsVersionCode(CPlatformServices& platform);
 
 }  // namespace nimbulon

@@ -59,7 +59,6 @@ TEST(SettingsTable, HoldsEveryKeyOnceWithItsDefault) {
   // Keys are exact: the file's names are case-sensitive in this table.
   EXPECT_EQ(FindSetting("Preferences", "main frame position"), nullptr);
   EXPECT_EQ(FindSetting("Preferences", "Nothing"), nullptr);
-  EXPECT_EQ(settings::kFsVersionWriterDefault, 0);
   EXPECT_STREQ(settings::kAdventureCompilerDirWriterDefault, "C:\\FltSim5\\Adv");
 }
 

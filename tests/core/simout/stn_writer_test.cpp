@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "core/app/options.h"
 #include "core/simout/situation.h"
 #include "situation_fixture.h"
 
@@ -46,13 +47,27 @@ TEST(BglDecCheck, TheLibraryMustLoadAndReportVersionSix) {
   }
 }
 
-TEST(FsVersionCode, FiveAIsOneAndEverythingElseTwo) {
-  const std::pair<int, int> cases[] = {{0, 1}, {1, 2}, {2, 2}, {-1, 1}, {5, 2}, {32767, 2}};
-  for (auto [setting, code] : cases) EXPECT_EQ(FsVersionCode(setting), code) << setting;
-  testing::CFakePlatform platform;
-  EXPECT_EQ(FsVersionCode(platform), 1) << "a missing setting is 5a";
-  platform.settings[{"Preferences", "FS Version"}] = "2";
-  EXPECT_EQ(FsVersionCode(platform), 2);
+// The situation file is written for the version the Options dialog shows
+// for the same settings, a fresh settings file included.
+TEST(FsVersionCode, IsTheVersionOptionsShows) {
+  struct Case {
+    std::optional<std::string> stored;
+    const char* shown;
+    int code;
+  };
+  const Case cases[] = {
+      {std::nullopt, "MS Flight Simulator 95", 2}, {"0", "MS Flight Simulator 5a", 1},
+      {"1", "MS Flight Simulator 5.1", 2},          {"2", "MS Flight Simulator 95", 2},
+      {"-1", "MS Flight Simulator 95", 2},          {"5", "MS Flight Simulator 95", 2},
+  };
+  for (const Case& c : cases) {
+    testing::CFakePlatform platform;
+    if (c.stored) platform.settings[{"Preferences", "FS Version"}] = *c.stored;
+    const char* shown = FsVersionText(ReadOptions(platform).nVersion);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_STREQ(shown, c.shown) << c.stored.value_or("(none)");
+    EXPECT_EQ(FsVersionCode(platform), c.code) << c.stored.value_or("(none)");
+  }
 }
 
 TEST_F(StnWriter, WithoutAnAircraftTheEnRouteEndPointIsZero) {
@@ -70,7 +85,7 @@ TEST_F(StnWriter, WithoutAnAircraftTheEnRouteEndPointIsZero) {
   const auto& call = m_platform.situationCalls[0];
   EXPECT_EQ(call.library, "/opt/nimbulon/BGLDEC.DLL");
   EXPECT_EQ(call.situationFile, "");
-  EXPECT_EQ(call.fsVersion, 1);
+  EXPECT_EQ(call.fsVersion, 2) << "a fresh settings file: 95, as Options shows";
   ASSERT_TRUE(call.enRoute.has_value());
   EXPECT_EQ(std::string(call.enRoute->szLat1, 2), std::string("0\0", 2));
   EXPECT_EQ(std::string(call.enRoute->szLon1, 2), std::string("0\0", 2));
