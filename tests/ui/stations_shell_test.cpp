@@ -12,6 +12,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -267,6 +268,40 @@ TEST_F(StationShellTest, TheSearchDialogServesEachOfItsCallers) {
     script.Reject();
     EXPECT_FALSE(RunSearch(App().Platform(), stations, stations).has_value());
   }
+}
+
+// The Find box upper-cases as the station names are stored, one character
+// at a time: ß stays ß, so a name that holds it can be found.
+TEST_F(StationShellTest, ANameWithSharpSIsFoundAsTyped) {
+  Start();
+  AddStation("EDXS", "Flugplatz Hauptstra\xDF" "e", 600.0, 3000.0);
+  Main().RunCommand(ID_WEATHER_STATIONS);
+  QString shown;
+  // A search that finds nothing says so in a box, which is closed here.
+  QStringList messages;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&messages] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      messages << box->text();
+      box->button(QMessageBox::Ok)->click();
+    }
+  });
+  closer.start(5);
+  {
+    CModalScript script;
+    script.Then([&shown](QWidget* w) {
+      auto* dialog = qobject_cast<CSearchDialog*>(w);
+      ASSERT_NE(dialog, nullptr);
+      QTest::keyClicks(dialog->FindEdit(), QString::fromUtf8("straße"));
+      shown = dialog->FindEdit()->text();
+      QLineEdit* edit = dialog->FindEdit();
+      QTimer::singleShot(0, edit, [edit] { QTest::keyClick(edit, Qt::Key_Return); });
+    });
+    Main().RunCommand(ID_STATIONS_FIND);
+  }
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+  EXPECT_EQ(shown, QString::fromUtf8("STRAßE"));
+  EXPECT_EQ(App().StationDoc()->GetCurrentStation(), App().StationDoc()->GetStations().Lookup("EDXS"));
 }
 
 TEST_F(StationShellTest, QuittingWhileAStationIsBeingAddedAsksWhetherToKeepIt) {

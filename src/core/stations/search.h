@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/framework/cp1252.h"
 #include "core/framework/keyed_map.h"
 #include "core/framework/platform.h"
 #include "core/resources/string_ids.h"
@@ -33,29 +34,6 @@ T* SearchTable(const CKeyedMap<T>& table, const CKeyedMap<CStationData>& station
 template <class T>
 std::optional<T*> RunSearch(CPlatformServices& platform, const CKeyedMap<T>& table,
                             const CKeyedMap<CStationData>& stations);
-
-// Windows-1252 upper case: a-z, the accented small letters 0xE0-0xFE
-// (0xF7 is the division sign) and the four small letters of 0x9A-0xFF that
-// have their capitals elsewhere.
-inline char UpperAnsi(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  if ((b >= 'a' && b <= 'z') || (b >= 0xE0 && b <= 0xFE && b != 0xF7)) return static_cast<char>(b - 0x20);
-  switch (b) {
-    case 0x9A:
-    case 0x9C:
-    case 0x9E:
-      return static_cast<char>(b - 0x10);
-    case 0xFF:
-      return static_cast<char>(0x9F);
-    default:
-      return c;
-  }
-}
-
-inline std::string UpperAnsi(std::string text) {
-  for (char& c : text) c = UpperAnsi(c);
-  return text;
-}
 
 template <class T>
 T* SearchTable(const CKeyedMap<T>& table, const CKeyedMap<CStationData>& stations, const std::string& find,

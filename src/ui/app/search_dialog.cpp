@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/framework/cp1252.h"
 #include "core/resources/string_ids.h"
 #include "ui/editing/form_layout.h"
 #include "ui/framework/qt_text.h"
@@ -37,7 +38,8 @@ CSearchDialog::CSearchDialog(QWidget* parent) : QDialog(parent) {
 }
 
 void CSearchDialog::accept() {
-  if (m_onOk) m_onOk(FromQString(m_pFind->text().toUpper()), m_pWhere->currentIndex());
+  // Station names are compared in their own upper case.
+  if (m_onOk) m_onOk(UpperAnsi(FromQString(m_pFind->text())), m_pWhere->currentIndex());
   QDialog::accept();
 }
 

@@ -129,7 +129,7 @@ class CTypedLengthValidator : public QValidator {
 
 void UpperCaseAsTyped(QLineEdit* edit) {
   QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-    const QString upper = text.toUpper();
+    const QString upper = UpperAnsiText(text);
     if (upper == text) return;
     const int cursor = edit->cursorPosition();
     edit->setText(upper);

@@ -64,8 +64,8 @@ QGridLayout* MakeGroupGrid(QGroupBox* group);
 void AddField(QGridLayout* grid, int row, int column, QWidget* parent, const char* label, QWidget* field,
               const char* unit);
 
-// Letters typed or pasted into the box become capitals, the cursor
-// staying where it was; text set by the program stays as it is.
+// Letters typed or pasted into the box become capitals (UpperAnsiText),
+// the cursor staying where it was; text set by the program stays as it is.
 void UpperCaseAsTyped(QLineEdit* edit);
 // At most `chars` characters can be typed; a longer text set by the
 // program is shown whole, never cut, for the data exchange to judge.

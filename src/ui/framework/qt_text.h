@@ -11,6 +11,10 @@ namespace nimbulon {
 
 QString ToQString(std::string_view cp1252);
 std::string FromQString(const QString& text);
+// Upper case by the rule of the core's text (UpperAnsi), one character at a
+// time, so the text keeps its length: a typed ß stays ß rather than
+// becoming SS. A character that Windows-1252 cannot hold stays as it is.
+QString UpperAnsiText(const QString& text);
 
 QString PathToQString(const std::string& path);
 std::string PathFromQString(const QString& path);

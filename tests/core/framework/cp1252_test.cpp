@@ -40,5 +40,18 @@ TEST(Cp1252, UnmappableAndMalformedInput) {
   EXPECT_EQ(Utf8ToCp1252("\xC0\xAF"), "\xC0\xAF");
 }
 
+TEST(UpperAnsi, WindowsLatinLetters) {
+  struct Case {
+    unsigned char in, out;
+  };
+  const Case cases[] = {{'a', 'A'}, {'z', 'Z'}, {'A', 'A'}, {'0', '0'},  {0xE0, 0xC0}, {0xE9, 0xC9},
+                        {0xFE, 0xDE}, {0xF7, 0xF7}, {0xDF, 0xDF}, {0x9A, 0x8A}, {0x9C, 0x8C}, {0x9E, 0x8E},
+                        {0xFF, 0x9F}, {0xB5, 0xB5}, {0xB0, 0xB0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(static_cast<unsigned char>(UpperAnsi(static_cast<char>(c.in))), c.out) << int(c.in);
+  }
+  EXPECT_EQ(UpperAnsi(std::string("Z\xFCrich-Kloten")), "Z\xDCRICH-KLOTEN");
+}
+
 }  // namespace
 }  // namespace nimbulon
