@@ -403,7 +403,7 @@ int PrintPdf(const std::string& path, const std::string& text, const QPageSize& 
 }
 
 // A station identifier as the dialog's edits take it: capitals, at most
-// four characters.
+// six characters (the longest a station has).
 std::string StationId(const CArgs& args, const char* option) {
   const std::string id = UpperAnsi(Utf8ToCp1252(args.Get(option).value_or("")));
   if (id.size() > std::size_t(kStationIdLength)) {

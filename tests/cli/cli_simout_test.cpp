@@ -100,7 +100,7 @@ TEST_F(CliSituation, BadStationsAndOptionsAreRefused) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("x.stn")));
   EXPECT_EQ(Situation({}).code, 2) << "no output named";
   EXPECT_EQ(Situation({"--stn", "a", "--winplanner", "b"}).code, 2);
-  EXPECT_EQ(Situation({"--aircraft", "KSEAX", "--stn", "a"}).code, 2);
+  EXPECT_EQ(Situation({"--aircraft", "KSEAXYZ", "--stn", "a"}).code, 2);
   EXPECT_EQ(Situation({"--winplanner", "b", "--compile"}).code, 2);
   const Result missing = Situation({"--adventure", dir.File("missing")});
   EXPECT_EQ(missing.code, 1);

@@ -101,8 +101,8 @@ TEST_F(SituationDialog, TypingLooksUpEveryPrefixInCapitals) {
   EXPECT_EQ(Edit(IDC_DEP_LON_TO)->text(), QString::fromUtf8("W122° 18.50'"));
   EXPECT_EQ(Edit(IDC_DEP_LAT_FROM)->text(), QString::fromUtf8("N046° 36.97'"));
   EXPECT_EQ(Edit(IDC_DEP_LAT_TO)->text(), QString::fromUtf8("N048° 16.97'"));
-  QTest::keyClicks(Edit(IDC_DEPARTURE_ID), "X");
-  EXPECT_EQ(Edit(IDC_DEPARTURE_ID)->text(), "KSEA") << "at most four characters";
+  QTest::keyClicks(Edit(IDC_DEPARTURE_ID), "xyz");
+  EXPECT_EQ(Edit(IDC_DEPARTURE_ID)->text(), "KSEAXY") << "at most six characters";
 }
 
 TEST_F(SituationDialog, TheButtonsFollowTheEnRouteStationAndNearestFillsTheActiveEdit) {
@@ -135,6 +135,58 @@ TEST_F(SituationDialog, FindPutsTheStationIntoTheLastIdentifierEdit) {
   QTest::mouseClick(Button(IDC_SIT_FIND), Qt::LeftButton);
   EXPECT_EQ(Edit(IDC_ARRIVAL_ID)->text(), "KOLM") << "Cancel changes nothing";
   EXPECT_TRUE(m_platform.messages.empty());
+}
+
+// WinPlanner stations have identifiers of up to six characters; the edits
+// show them whole, so the dialog never takes the station of a prefix (the
+// DUNK VOR far east for the DUNKS intersection).
+class LongIdentifiers : public SituationDialog {
+ protected:
+  LongIdentifiers() {
+    AddStation("DUNK", "DUNKIRK VOR", -4741.0, 2548.0, 690);
+    AddReport(testing::WorkedReport("DUNK"));
+    AddStation("DUNKS", "DUNKS INTERSECTION", -7337.5, 2870.0, 0);
+    AddReport(testing::WorkedReport("DUNKS"));
+    AddStation("SEAWAY", "SEAWAY AIRPARK", -7340.0, 2840.0, 120);
+    AddStation("TOOLONG", "TOO LONG", -7341.0, 2841.0, 0);
+  }
+};
+
+TEST_F(LongIdentifiers, FindNearestAndTheMapPutTheWholeIdentifier) {
+  Open();
+  // Find by name.
+  TypeInto(IDC_DEPARTURE_ID, "K");
+  m_platform.searchAnswers = {{true, "DUNKS", 1}};
+  QTest::mouseClick(Button(IDC_SIT_FIND), Qt::LeftButton);
+  EXPECT_EQ(Edit(IDC_DEPARTURE_ID)->text(), "DUNKS");
+  EXPECT_EQ(Name(IDC_DEPARTURE_NAME), "DUNKS INTERSECTION");
+  EXPECT_EQ(Edit(IDC_DEP_LON_FROM)->text(), QString::fromUtf8("W122° 17.50'"));
+  EXPECT_EQ(Edit(IDC_DEP_LAT_FROM)->text(), QString::fromUtf8("N047° 00.00'"));
+
+  // Nearest to KPAE, which has no report: DUNKS, a few miles south.
+  TypeInto(IDC_ARRIVAL_ID, "KPAE");
+  ASSERT_TRUE(Button(IDC_SIT_NEAREST)->isEnabled());
+  QTest::mouseClick(Button(IDC_SIT_NEAREST), Qt::LeftButton);
+  EXPECT_EQ(Edit(IDC_ARRIVAL_ID)->text(), "DUNKS");
+  EXPECT_EQ(Name(IDC_ARRIVAL_NAME), "DUNKS INTERSECTION");
+  EXPECT_EQ(testing::Field(m_dialog->Situation().m_arrArea.szLon1), "W1221750");
+
+  // The map's "use as aircraft position", and typing up to six characters.
+  m_dialog->Preset({kRoleAircraft, "SEAWAY"});
+  EXPECT_EQ(Edit(IDC_AIRCRAFT_ID)->text(), "SEAWAY");
+  EXPECT_EQ(Name(IDC_AIRCRAFT_NAME), "SEAWAY AIRPARK");
+  EXPECT_EQ(m_dialog->Situation().m_aircraft.m_strID, "SEAWAY");
+  TypeInto(IDC_ENROUTE_ID, "dunksx");
+  EXPECT_EQ(Edit(IDC_ENROUTE_ID)->text(), "DUNKSX");
+  EXPECT_EQ(Name(IDC_ENROUTE_NAME), "No Report Avalaible") << "an identifier the database lacks";
+  EXPECT_TRUE(m_platform.messages.empty());
+
+  // An identifier longer than any edit holds is refused, not cut to TOOLON.
+  m_dialog->Preset({kRoleAircraft, "TOOLONG"});
+  ASSERT_EQ(m_platform.messages.size(), 1u);
+  EXPECT_EQ(m_platform.messages[0].text, "Please enter no more than 6 characters.");
+  EXPECT_EQ(Edit(IDC_AIRCRAFT_ID)->text(), "SEAWAY");
+  EXPECT_EQ(m_dialog->Situation().m_aircraft.m_strID, "SEAWAY");
 }
 
 TEST_F(SituationDialog, LeavingAnEndPointEditNormalisesIt) {

@@ -208,6 +208,13 @@ std::optional<std::string> CSituation::Find() {
   return found;
 }
 
+bool CSituation::FitsIdEdit(const std::string& id) {
+  if (id.size() <= std::size_t(kStationIdLength)) return true;
+  Platform().MessageBox(FormatMessage1(LoadMessage(IDP_PARSE_STRING_SIZE), std::to_string(kStationIdLength)),
+                        MsgIcon::exclamation, MsgButtons::ok);
+  return false;
+}
+
 void CSituation::SaveAreaSettings() {
   WriteSetting(Platform(), settings::kArrivalTransition, m_strArrTransition);
   WriteSetting(Platform(), settings::kDepartureTransition, m_strDepTransition);

@@ -54,8 +54,9 @@ enum : int {
   IDC_DEP_WIDTH = 1053,
 };
 
-// The identifier edits take at most this many characters.
-inline constexpr int kStationIdLength = 4;
+// The identifier edits take the longest identifier a station can have, so
+// a station found or picked shows whole.
+inline constexpr int kStationIdLength = static_cast<int>(kLongestStationId);
 
 // A station given before the dialog opens (by the weather map): its role
 // and identifier.
@@ -130,6 +131,10 @@ class CSituation {
   std::optional<std::string> Nearest() const;
   // The Search dialog over the station table; the identifier found.
   std::optional<std::string> Find();
+  // Whether an identifier fits the identifier edits. A longer one (from a
+  // station database made elsewhere) is refused with the framework's
+  // prompt rather than cut to a prefix, which may be another station.
+  bool FitsIdEdit(const std::string& id);
 
   // The four area settings, as the dialog's closing writes them.
   void SaveAreaSettings();

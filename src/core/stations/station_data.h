@@ -4,6 +4,7 @@
 // the program uses. Positions are doubles in minutes of arc, east and north
 // positive.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,6 +26,10 @@ enum StationType : std::int32_t {
 inline constexpr int kStationTypeCount = 6;
 // "VOR", "VOR/DME", "ILS", "NDB", "Intersection", "Airport"; nullptr otherwise.
 const char* StationTypeText(std::int32_t type);
+
+// The longest identifier a station gets: six characters from a WinPlanner
+// file (the station form takes four).
+inline constexpr std::size_t kLongestStationId = 6;
 
 // Which kind of coordinate a text box holds.
 enum class CoordKind { latitude, longitude };

@@ -17,7 +17,6 @@
 namespace nimbulon {
 namespace {
 
-constexpr std::size_t kMaxIdLength = 6;
 constexpr std::size_t kCompactLength = 8;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -68,7 +67,7 @@ std::vector<std::string> SplitFields(std::string_view line) {
 bool ReadFields(const std::vector<std::string>& fields, CStationData& record) {
   if (fields.size() < 6) return false;
   // A line without an identifier cannot be stored as a location.
-  if (fields[0].empty() || fields[0].size() > kMaxIdLength) return false;
+  if (fields[0].empty() || fields[0].size() > kLongestStationId) return false;
   record.m_strID = fields[0];
   const long long type = ReadInteger(fields[1]);
   if (type < 0 || type >= kStationTypeCount) return false;

@@ -32,7 +32,7 @@ class CUpperCaseValidator : public QValidator {
  public:
   using QValidator::QValidator;
   State validate(QString& input, int& /*pos*/) const override {
-    input = input.toUpper();
+    input = UpperAnsiText(input);
     return Acceptable;
   }
 };
@@ -218,7 +218,7 @@ void CSituationDlg::UpdateButtons() {
 void CSituationDlg::Preset(const SituationPreset& preset) {
   const int id = EditOfRole(preset.role);
   if (id == 0) return;
-  SetIdText(id, preset.stationId.substr(0, std::size_t(kStationIdLength)));
+  SetIdText(id, preset.stationId);
   m_edits[id]->setFocus(Qt::OtherFocusReason);
 }
 
@@ -231,7 +231,13 @@ void CSituationDlg::OnIdChanged(int id) {
 
 void CSituationDlg::SetIdText(int id, const std::string& text) {
   QLineEdit* e = m_edits[id];
-  const QString shown = ToQString(text).toUpper();
+  // The whole identifier or nothing: the edit would cut a longer one.
+  if (!m_situation.FitsIdEdit(text)) {
+    e->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  // Set as the station table holds it; only typing is upper-cased.
+  const QString shown = ToQString(text);
   if (e->text() == shown) {
     OnIdChanged(id);
   } else {

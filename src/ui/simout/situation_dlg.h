@@ -62,7 +62,8 @@ class CSituationDlg : public QDialog {
   void BuildControls();
   void OnIdChanged(int id);
   // Sets an identifier edit's text; its change handling runs even when
-  // the text stays the same.
+  // the text stays the same. An identifier longer than the edit holds is
+  // refused, never cut.
   void SetIdText(int id, const std::string& text);
 
   CSituation m_situation;
