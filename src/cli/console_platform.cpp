@@ -50,6 +50,13 @@ std::string CConsolePlatform::GetProfileString(const std::string&, const std::st
 
 void CConsolePlatform::WriteProfileString(const std::string&, const std::string&, const std::string&) {}
 
+std::string CConsolePlatform::GetProfileText(const std::string&, const std::string&,
+                                             const std::string& defaultValue) {
+  return defaultValue;
+}
+
+void CConsolePlatform::WriteProfileText(const std::string&, const std::string&, const std::string&) {}
+
 int CConsolePlatform::GetProfileInt(const std::string&, const std::string&, int defaultValue) { return defaultValue; }
 
 void CConsolePlatform::WriteProfileInt(const std::string&, const std::string&, int) {}

@@ -144,6 +144,14 @@ class CFakePlatform : public CPlatformServices {
   void WriteProfileInt(const std::string& section, const std::string& key, int value) override {
     settings[{section, key}] = std::to_string(value);
   }
+  // Both kinds of text share the one map, as both share the settings file.
+  std::string GetProfileText(const std::string& section, const std::string& key,
+                             const std::string& defaultValue) override {
+    return GetProfileString(section, key, defaultValue);
+  }
+  void WriteProfileText(const std::string& section, const std::string& key, const std::string& value) override {
+    WriteProfileString(section, key, value);
+  }
 
   // Called with each progress value after it is recorded; a test may throw
   // from it to fail an import partway.

@@ -36,8 +36,8 @@ int ListedFsVersion(int stored) { return stored >= 0 && stored < kFsVersionCount
 OptionsValues ReadOptions(CPlatformServices& platform) {
   using namespace settings;
   OptionsValues v;
-  v.strPilotName = ReadSetting(platform, kPilotName);
-  v.strAdvDir = ReadSetting(platform, kAdventureCompilerDir);
+  v.strPilotName = ReadSettingText(platform, kPilotName);
+  v.strAdvDir = ReadSettingText(platform, kAdventureCompilerDir);
   v.strMaxLat = AreaText(platform, kMaxLat, CoordKind::latitude);
   v.strMinLat = AreaText(platform, kMinLat, CoordKind::latitude);
   v.strMaxLon = AreaText(platform, kMaxLon, CoordKind::longitude);
@@ -48,9 +48,9 @@ OptionsValues ReadOptions(CPlatformServices& platform) {
 
 void WriteOptions(CPlatformServices& platform, const OptionsValues& v) {
   using namespace settings;
-  WriteSetting(platform, kPilotName, v.strPilotName);
+  WriteSettingText(platform, kPilotName, v.strPilotName);
   WriteSettingInt(platform, kFsVersion, v.nVersion);
-  WriteSetting(platform, kAdventureCompilerDir, v.strAdvDir);
+  WriteSettingText(platform, kAdventureCompilerDir, v.strAdvDir);
   WritePair(platform, v.strMaxLat, v.strMinLat, CoordKind::latitude, kMaxLat, kMinLat);
   WritePair(platform, v.strMaxLon, v.strMinLon, CoordKind::longitude, kMaxLon, kMinLon);
 }

@@ -21,6 +21,7 @@ const char* FsVersionText(int version);
 int ListedFsVersion(int stored);
 
 struct OptionsValues {
+  // As typed (UTF-8): what goes into an adventure is converted there.
   std::string strPilotName;
   std::string strAdvDir;
   int nVersion = 2;  // index in the list, -1 for none

@@ -1,6 +1,7 @@
 #include "core/app/program_files.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -51,6 +52,13 @@ void MakeFolderFor(const std::string& file) {
 std::string InstalledDataDirectory(const std::string& programDir) {
   const std::string folder = Beside(programDir, kInstalledDataDir);
   return IsFolder(folder) ? folder : std::string();
+}
+
+std::string ExpandHomeFolder(const std::string& folder) {
+  if (folder.empty() || folder[0] != '~' || (folder.size() > 1 && folder[1] != '/')) return folder;
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0') return folder;
+  return std::string(home) + folder.substr(1);
 }
 
 std::string FindFileIgnoringCase(const std::string& folder, const std::string& name) {

@@ -31,6 +31,10 @@ std::string FindProgramFile(const std::string& programDir, const std::string& na
 // name order) that differs from it only in case, else the name as given.
 std::string FindFileIgnoringCase(const std::string& folder, const std::string& name);
 
+// A folder as the user typed it, with a leading "~" (alone or before a
+// slash) standing for the home folder ($HOME); anything else as it is.
+std::string ExpandHomeFolder(const std::string& folder);
+
 // The bundled samples: samples/ beside the program, else the installed data
 // folder's samples/; empty when there are none.
 std::string FindSamplesDirectory(const std::string& programDir);

@@ -45,6 +45,14 @@ void WriteSetting(CPlatformServices& platform, const SettingKey& key, const std:
   platform.WriteProfileString(key.section, key.key, value);
 }
 
+std::string ReadSettingText(CPlatformServices& platform, const SettingKey& key) {
+  return platform.GetProfileText(key.section, key.key, key.defaultValue);
+}
+
+void WriteSettingText(CPlatformServices& platform, const SettingKey& key, const std::string& value) {
+  platform.WriteProfileText(key.section, key.key, value);
+}
+
 void WriteSettingInt(CPlatformServices& platform, const SettingKey& key, int value) {
   platform.WriteProfileInt(key.section, key.key, value);
 }

@@ -10,7 +10,9 @@ namespace nimbulon {
 
 class CPlatformServices;
 
-enum class SettingType { string, integer, placement };
+// text: kept as the user typed it (UTF-8), read and written with
+// ReadSettingText and WriteSettingText; string: Windows-1252 text.
+enum class SettingType { string, text, integer, placement };
 
 struct SettingKey {
   const char* section;
@@ -27,13 +29,13 @@ inline constexpr const char* kRecentFileList = "Recent File List";
 inline constexpr const char* kSettings = "Settings";
 inline constexpr const char* kDownload = "Download";
 
-inline constexpr SettingKey kPilotName{kPreferences, "Pilot Name", SettingType::string, "Skyler Dawnfield"};
+inline constexpr SettingKey kPilotName{kPreferences, "Pilot Name", SettingType::text, "Skyler Dawnfield"};
 // Absent, it is 2 for every reader: the version Options shows is the one
 // the situation file is written for.
 inline constexpr SettingKey kFsVersion{kPreferences, "FS Version", SettingType::integer, "2"};
 // The Options dialog and the adventure writer spell the default
 // differently; both are kept as they are.
-inline constexpr SettingKey kAdventureCompilerDir{kPreferences, "Adventure Compiler Dir", SettingType::string,
+inline constexpr SettingKey kAdventureCompilerDir{kPreferences, "Adventure Compiler Dir", SettingType::text,
                                                   "c:\\FltSim5\\adv"};
 inline constexpr const char* kAdventureCompilerDirWriterDefault = "C:\\FltSim5\\Adv";
 inline constexpr SettingKey kMinLat{kStationArea, "min lat", SettingType::integer, "2000"};
@@ -98,6 +100,9 @@ const SettingKey* FindSetting(const std::string& section, const std::string& key
 std::string ReadSetting(CPlatformServices& platform, const SettingKey& key);
 int ReadSettingInt(CPlatformServices& platform, const SettingKey& key);
 void WriteSetting(CPlatformServices& platform, const SettingKey& key, const std::string& value);
+// The same for a key of type text: UTF-8 as typed.
+std::string ReadSettingText(CPlatformServices& platform, const SettingKey& key);
+void WriteSettingText(CPlatformServices& platform, const SettingKey& key, const std::string& value);
 void WriteSettingInt(CPlatformServices& platform, const SettingKey& key, int value);
 
 }  // namespace nimbulon

@@ -4,6 +4,7 @@
 // Cp1252ToUtf8 and Utf8ToCp1252 are the one place where such text meets
 // UTF-8; UpperAnsi is its upper case, as station names are compared.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,10 +15,17 @@ namespace nimbulon {
 // control characters of the same value so that nothing is lost.
 std::string Cp1252ToUtf8(std::string_view text);
 
-// Characters that have no Windows-1252 byte become '?'. Malformed UTF-8
-// sequences are taken byte by byte as Latin-1, which is what a user who
-// pasted such bytes most likely meant.
-std::string Utf8ToCp1252(std::string_view text);
+// Characters that have no Windows-1252 byte become '?' (counted in
+// replaced, when given). Malformed UTF-8 sequences are taken byte by byte
+// as Latin-1, which is what a user who pasted such bytes most likely meant.
+std::string Utf8ToCp1252(std::string_view text, std::size_t* replaced = nullptr);
+
+// The characters of a UTF-8 text that Windows-1252 cannot hold, each once,
+// in the order they come; empty when it holds them all.
+std::string UnheldCharacters(std::string_view text);
+
+// Whether the bytes are UTF-8 throughout (plain ASCII is).
+bool IsValidUtf8(std::string_view text);
 
 // Windows-1252 upper case: a-z, the accented small letters 0xE0-0xFE
 // (0xF7 is the division sign) and the four small letters of 0x9A-0xFF that

@@ -7,8 +7,10 @@
 // Message texts are UTF-8, as the user reads them: the string table's
 // Windows-1252 texts and record text go in through Cp1252ToUtf8 (LoadMessage
 // does it for a whole string), paths go in as the file system spells them.
-// Everything else a method takes or gives (settings, the search text) is
-// Windows-1252; paths are native file-system strings.
+// Settings texts the user types (names, folders) are UTF-8 as the settings
+// file holds them (GetProfileText). Everything else a method takes or gives
+// (the other settings, the search text) is Windows-1252; paths are native
+// file-system strings.
 
 #include <cstdint>
 #include <functional>
@@ -134,6 +136,11 @@ class CPlatformServices {
                                   const std::string& value) = 0;
   virtual int GetProfileInt(const std::string& section, const std::string& key, int defaultValue) = 0;
   virtual void WriteProfileInt(const std::string& section, const std::string& key, int value) = 0;
+  // The same for text kept as the user typed it: UTF-8 both ways, exactly
+  // as the settings file holds it.
+  virtual std::string GetProfileText(const std::string& section, const std::string& key,
+                                     const std::string& defaultValue) = 0;
+  virtual void WriteProfileText(const std::string& section, const std::string& key, const std::string& value) = 0;
 
   // The progress cloud in the status bar; 0 turns it off.
   virtual void SetProgress(int percent) = 0;

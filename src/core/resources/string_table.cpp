@@ -85,6 +85,9 @@ constexpr Entry kStrings[] = {
     {IDS_DOWNLOAD_NO_TABLE, "It is no table of current reports: it has no raw_text column."},
     {IDS_DOWNLOAD_BAD_ADDRESS, "Only http:// and https:// addresses can be downloaded."},
     {IDS_DOWNLOAD_NO_CONNECTION, "The connection to the server failed."},
+    {IDS_PILOT_NAME_UNHELD,
+     "The pilot name \"%1\" cannot go into the adventure: the simulator's files cannot hold %2.\nPlease "
+     "change it in the preferences dialog."},
     {IDS_DOWNLOAD_TOOK_TOO_LONG, "The download did not finish within %1 seconds."},
     {IDS_DOWNLOAD_RESET, "The connection was broken off before all of the data had arrived."},
     {IDS_DOWNLOAD_HEAD_TOO_LONG, "The server sent more than %1 KB of header lines."},

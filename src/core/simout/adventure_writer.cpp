@@ -204,18 +204,31 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
 
 bool CSituation::WriteAdventure(bool winPlanner, const AdventureTarget& target) {
   CPlatformServices& platform = Platform();
+  // The pilot name goes into the adventure as the simulator's files hold
+  // text; a name they cannot hold is refused before anything is written.
+  std::string pilot;
+  if (!winPlanner) {
+    const std::string typed = ReadSettingText(platform, settings::kPilotName);
+    if (const std::string unheld = UnheldCharacters(typed); !unheld.empty()) {
+      platform.MessageBox(FormatMessage2(LoadMessage(IDS_PILOT_NAME_UNHELD), typed, unheld), MsgIcon::exclamation,
+                          MsgButtons::ok);
+      return false;
+    }
+    pilot = Utf8ToCp1252(typed);
+  }
+
   // Areas without weather take the en-route weather; the copies stay.
   if (m_depArea.szLat1[0] == '\0') m_depArea = m_enrArea;
   if (m_arrArea.szLat1[0] == '\0') m_arrArea = m_enrArea;
 
-  // Read afresh each time it is needed. Settings are Windows-1252 text;
-  // the folder is used as a native path.
+  // Read afresh each time it is needed, as the user typed it: a path of
+  // the file system, ~ standing for the home folder.
   auto folder = [&] {
     return !target.directory.empty()
                ? target.directory
-               : Cp1252ToUtf8(platform.GetProfileString(settings::kAdventureCompilerDir.section,
-                                                        settings::kAdventureCompilerDir.key,
-                                                        settings::kAdventureCompilerDirWriterDefault));
+               : ExpandHomeFolder(platform.GetProfileText(settings::kAdventureCompilerDir.section,
+                                                          settings::kAdventureCompilerDir.key,
+                                                          settings::kAdventureCompilerDirWriterDefault));
   };
   const std::string scratch = JoinPath(folder(), kAdventureScratch);
   if (WriteFileSafely(scratch, {}) != FileError::none) {
@@ -234,7 +247,6 @@ bool CSituation::WriteAdventure(bool winPlanner, const AdventureTarget& target) 
     return false;
   }
 
-  const std::string pilot = ReadSetting(platform, settings::kPilotName);
   const std::string source = TemplateLines(templateBytes) + GeneratedRoutines(*this, winPlanner, pilot);
   // The scratch file holds the source before the quote pass.
   const std::string scratchBytes = CrLfLines(source);

@@ -285,7 +285,7 @@ void CNimbxApp::ShowStationWindow() {
 void CNimbxApp::OnOptions() {
   COptionsDlg dialog(*m_pPlatform, m_pMainFrame);
   if (dialog.exec() != QDialog::Accepted) return;
-  WriteSetting(*m_pPlatform, settings::kPilotName, dialog.m_strPilotName);
+  WriteSettingText(*m_pPlatform, settings::kPilotName, dialog.m_strPilotName);
   m_pStationDoc->SendAreaChanged();
 }
 

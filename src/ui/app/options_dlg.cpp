@@ -89,14 +89,16 @@ void COptionsDlg::UpdateData(bool save) {
   struct Pair {
     QLineEdit* edit;
     std::string* value;
+    bool typed;  // kept as typed (UTF-8) rather than as core text
   };
-  const Pair pairs[] = {{m_pPilotName, &m_strPilotName}, {m_pMaxLat, &m_strMaxLat}, {m_pMinLat, &m_strMinLat},
-                        {m_pMaxLon, &m_strMaxLon},       {m_pMinLon, &m_strMinLon}, {m_pAdvDir, &m_strAdvDir}};
+  const Pair pairs[] = {{m_pPilotName, &m_strPilotName, true}, {m_pMaxLat, &m_strMaxLat, false},
+                        {m_pMinLat, &m_strMinLat, false},      {m_pMaxLon, &m_strMaxLon, false},
+                        {m_pMinLon, &m_strMinLon, false},      {m_pAdvDir, &m_strAdvDir, true}};
   for (const Pair& p : pairs) {
     if (save) {
-      *p.value = FromQString(p.edit->text());
+      *p.value = p.typed ? p.edit->text().toStdString() : FromQString(p.edit->text());
     } else {
-      p.edit->setText(ToQString(*p.value));
+      p.edit->setText(p.typed ? QString::fromStdString(*p.value) : ToQString(*p.value));
     }
   }
 }

@@ -22,6 +22,8 @@ class COptionsDlg : public QDialog {
   explicit COptionsDlg(CPlatformServices& platform, QWidget* parent = nullptr);
 
   QComboBox* m_cbVersion;  // 1055
+  // The pilot name and the folder are UTF-8, as typed; the area boxes are
+  // coordinate texts of the core.
   std::string m_strPilotName;
   std::string m_strMaxLat;
   std::string m_strMinLat;

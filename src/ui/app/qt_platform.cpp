@@ -196,6 +196,16 @@ void CQtPlatform::WriteProfileString(const std::string& section, const std::stri
   WriteSettingText(ToQString(section), ToQString(key), ToQString(value));
 }
 
+std::string CQtPlatform::GetProfileText(const std::string& section, const std::string& key,
+                                        const std::string& defaultValue) {
+  const std::optional<QString> text = ReadSettingText(ToQString(section), ToQString(key));
+  return text ? text->toStdString() : defaultValue;
+}
+
+void CQtPlatform::WriteProfileText(const std::string& section, const std::string& key, const std::string& value) {
+  WriteSettingText(ToQString(section), ToQString(key), QString::fromStdString(value));
+}
+
 int CQtPlatform::GetProfileInt(const std::string& section, const std::string& key, int defaultValue) {
   const QString name = ToQString(section) + '/' + ToQString(key);
   if (!m_pSettings->contains(name)) return defaultValue;

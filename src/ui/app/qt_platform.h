@@ -62,6 +62,9 @@ class CQtPlatform : public CPlatformServices {
   std::string GetProfileString(const std::string& section, const std::string& key,
                                const std::string& defaultValue) override;
   void WriteProfileString(const std::string& section, const std::string& key, const std::string& value) override;
+  std::string GetProfileText(const std::string& section, const std::string& key,
+                             const std::string& defaultValue) override;
+  void WriteProfileText(const std::string& section, const std::string& key, const std::string& value) override;
   int GetProfileInt(const std::string& section, const std::string& key, int defaultValue) override;
   void WriteProfileInt(const std::string& section, const std::string& key, int value) override;
   void SetProgress(int percent) override;

@@ -40,6 +40,24 @@ TEST(Cp1252, UnmappableAndMalformedInput) {
   EXPECT_EQ(Utf8ToCp1252("\xC0\xAF"), "\xC0\xAF");
 }
 
+TEST(Cp1252, WhatTheCodePageCannotHoldIsCountedAndNamed) {
+  std::size_t replaced = 99;
+  EXPECT_EQ(Utf8ToCp1252("M\u00fcnchen", &replaced), "M\xFCnchen");
+  EXPECT_EQ(replaced, 0u);
+  EXPECT_EQ(Utf8ToCp1252("\u041c\u043e\u0441\u043a\u0432\u0430 ?", &replaced), "?????? ?");
+  EXPECT_EQ(replaced, 6u) << "a question mark of the text is not a replacement";
+  EXPECT_EQ(UnheldCharacters("~/\u0430\u0434\u0432/\u0430 \u20ac \u00e9?"), "\u0430\u0434\u0432");
+  EXPECT_EQ(UnheldCharacters("Jos\u00e9 \u20ac"), "");
+}
+
+TEST(Cp1252, ValidUtf8) {
+  const std::pair<const char*, bool> cases[] = {
+      {"", true},           {"KSEA,5", true},        {"M\xC3\xBCnchen", true}, {"M\xFCnchen", false},
+      {"\xC3", false},      {"\xC0\xAF", false},     {"\xED\xA0\x80", false},  {"\xF0\x9F\x98\x80", true},
+  };
+  for (auto [text, valid] : cases) EXPECT_EQ(IsValidUtf8(text), valid) << text;
+}
+
 TEST(UpperAnsi, WindowsLatinLetters) {
   struct Case {
     unsigned char in, out;
