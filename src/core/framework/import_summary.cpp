@@ -44,7 +44,11 @@ std::string FormatImportSummary(const std::string& path, const ImportCounts& cou
   std::vector<char> buf(static_cast<std::size_t>(n) + 1);
   std::snprintf(buf.data(), buf.size(), format, shown.c_str(), static_cast<long>(counts.newLocations),
                 static_cast<long>(counts.duplicateLocations), static_cast<long>(counts.unknownFormat));
-  return std::string(buf.data(), static_cast<std::size_t>(n));
+  std::string summary(buf.data(), static_cast<std::size_t>(n));
+  if (counts.replacedCharacters > 0) {
+    summary += FormatMessage1(LoadMessage(IDS_IMPORT_REPLACED), std::to_string(counts.replacedCharacters));
+  }
+  return summary;
 }
 
 }  // namespace nimbulon

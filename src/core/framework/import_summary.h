@@ -12,6 +12,8 @@ struct ImportCounts {
   std::int32_t newLocations = 0;
   std::int32_t duplicateLocations = 0;
   std::int32_t unknownFormat = 0;
+  // Characters of a UTF-8 file that the records cannot hold (stored as ?).
+  std::int32_t replacedCharacters = 0;
 };
 
 // The progress cloud of an import: the percentage of the file read, sent
@@ -41,7 +43,7 @@ class CImportProgress {
 };
 
 // "Import results from <path> :\n\nNew locations : ...", UTF-8 with the
-// path as the file system spells it.
+// path as the file system spells it; a line more for characters replaced.
 std::string FormatImportSummary(const std::string& path, const ImportCounts& counts);
 
 }  // namespace nimbulon

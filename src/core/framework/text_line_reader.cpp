@@ -9,6 +9,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "core/framework/cp1252.h"
+
 namespace nimbulon {
 namespace {
 
@@ -213,6 +215,20 @@ bool CTextLineReader::ReadLine(std::string& line) {
   const bool more = ReadLine(view);
   line.assign(view);
   return more;
+}
+
+bool IsUtf8TextFile(const std::string& path) {
+  CTextLineReader reader;
+  if (reader.Open(path) != FileError::none) return false;
+  bool beyondAscii = false;
+  std::string_view line;
+  while (reader.ReadLine(line)) {
+    const bool ascii = std::all_of(line.begin(), line.end(), [](char c) { return (c & 0x80) == 0; });
+    if (ascii) continue;
+    if (!IsValidUtf8(line)) return false;
+    beyondAscii = true;
+  }
+  return beyondAscii && !reader.Failed();
 }
 
 }  // namespace nimbulon

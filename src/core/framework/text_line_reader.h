@@ -92,4 +92,9 @@ class CTextLineReader {
   std::uint64_t m_consumed = 0;
 };
 
+// Whether a text file was saved as UTF-8: valid UTF-8 throughout and more
+// than plain ASCII (a plain ASCII file reads the same either way). Lines
+// too long to be read are not looked at; a file that cannot be read is not.
+bool IsUtf8TextFile(const std::string& path);
+
 }  // namespace nimbulon

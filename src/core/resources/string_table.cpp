@@ -88,6 +88,7 @@ constexpr Entry kStrings[] = {
     {IDS_PILOT_NAME_UNHELD,
      "The pilot name \"%1\" cannot go into the adventure: the simulator's files cannot hold %2.\nPlease "
      "change it in the preferences dialog."},
+    {IDS_IMPORT_REPLACED, "Characters replaced by ? : %1\n"},
     {IDS_DOWNLOAD_TOOK_TOO_LONG, "The download did not finish within %1 seconds."},
     {IDS_DOWNLOAD_RESET, "The connection was broken off before all of the data had arrived."},
     {IDS_DOWNLOAD_HEAD_TOO_LONG, "The server sent more than %1 KB of header lines."},

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
+#include "core/framework/cp1252.h"
 #include "core/framework/platform.h"
 #include "core/framework/text_line_reader.h"
 #include "core/resources/string_ids.h"
@@ -18,6 +20,8 @@ namespace nimbulon {
 namespace {
 
 constexpr std::size_t kCompactLength = 8;
+// What an editor may put before the first line of a UTF-8 file.
+constexpr const char* kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -47,6 +51,20 @@ long long ReadInteger(std::string_view s) {
 double ReadCompact(const std::string& field, CoordKind kind) {
   const std::string text = field.substr(0, 4) + " " + field.substr(4, 2) + "." + field.substr(6, 2);
   return CStationData::ParseCoordinate(text, kind);
+}
+
+// How many characters of what a record keeps of a UTF-8 line (its ID and
+// name) the database's code page cannot hold. Commas are the same byte in
+// both, so the fields are the same.
+std::int32_t UnheldInRecord(std::string_view utf8Line) {
+  const std::vector<std::string> fields = SplitFields(utf8Line);
+  std::size_t unheld = 0;
+  for (const std::size_t kept : {std::size_t{0}, std::size_t{3}}) {
+    std::size_t replaced = 0;
+    if (kept < fields.size()) Utf8ToCp1252(fields[kept], &replaced);
+    unheld += replaced;
+  }
+  return static_cast<std::int32_t>(unheld);
 }
 
 }  // namespace
@@ -95,15 +113,25 @@ CStationDoc::ImportRead CStationDoc::ReadImportFile(const std::string& path, Imp
   m_strImportPath = path;
   // Records are replaced below; nothing may point at them meanwhile.
   m_pCurrent = nullptr;
+  // A file saved as UTF-8 is read as such; what the database's code page
+  // cannot hold becomes ? and is counted.
+  const bool utf8 = IsUtf8TextFile(path);
   CImportProgress progress(showProgress ? &Platform() : nullptr, reader.Size());
   std::string line;
-  while (reader.ReadLine(line)) {
+  for (bool first = true; reader.ReadLine(line); first = false) {
     progress.Update(reader.Position());
+    if (first && line.starts_with(kUtf8ByteOrderMark)) line.erase(0, std::strlen(kUtf8ByteOrderMark));
+    std::int32_t replaced = 0;
+    if (utf8) {
+      replaced = UnheldInRecord(line);
+      line = Utf8ToCp1252(line);
+    }
     auto record = std::make_unique<CStationData>();
     if (reader.LineTooLong() || !record->ReadWinPlannerLine(line)) {
       ++counts.unknownFormat;
       continue;
     }
+    counts.replacedCharacters += replaced;
     const std::string id = record->m_strID;
     if (m_pStations->SetAt(id, std::move(record)) != nullptr) {
       ++counts.duplicateLocations;

@@ -235,6 +235,39 @@ TEST_F(WinPlannerImportTest, ALineTooLongToReadIsOneUnknownLine) {
   EXPECT_EQ(doc.GetStations().Lookup("KPDX")->m_lAltitude, 31);
 }
 
+// A file saved as UTF-8 (an editor's byte order mark first) is read as
+// UTF-8: names come in the database's code page, what it cannot hold as ?,
+// counted in the summary. One byte that is not UTF-8 makes the whole file
+// Windows-1252, as the program's own files are.
+TEST_F(WinPlannerImportTest, AUtf8FileIsReadAsUtf8) {
+  const std::string utf8 = std::string(NIMBULON_FIXTURES) + "/stations/winplanner_utf8.txt";
+  platform.openChoices.push_back(utf8);
+  doc.OnCommand(ID_STATIONS_IMPORT);
+  const auto messages = platform.TakeMessages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, "Import results from " + utf8 +
+                                  " :\n\nNew locations : 4\nDuplicate locations : 0\nUnknown format : 0\n"
+                                  "Characters replaced by ? : 11\n");
+  const std::pair<const char*, const char*> names[] = {{"EDDM", "M\xFCnchen Franz Josef Strau\xDF"},
+                                                       {"UUEE", "???????????"},
+                                                       {"LSZH", "Z\xFCrich"},
+                                                       {"KSEA", "SEATTLE-TACOMA INTL"}};
+  for (auto [id, name] : names) {
+    const CStationData* station = doc.GetStations().Lookup(id);
+    ASSERT_NE(station, nullptr) << id;
+    EXPECT_EQ(station->m_strName, name) << id;
+  }
+
+  CTempDir dir;
+  const std::string mixed = dir.Write("mixed.txt", "EDDM,5,DE,M\xC3\xBCnchen,N0482114,E0114710,DE-BY,1487,x\r\n"
+                                                   "LSZH,5,CH,Z\xFCrich,N0472753,E0083257,CH-ZH,1416,x\r\n");
+  ImportCounts counts;
+  ASSERT_TRUE(doc.ImportWinPlannerFile(mixed, counts));
+  EXPECT_EQ(counts.replacedCharacters, 0);
+  EXPECT_EQ(doc.GetStations().Lookup("EDDM")->m_strName, "M\xC3\xBCnchen");
+  EXPECT_EQ(doc.GetStations().Lookup("LSZH")->m_strName, "Z\xFCrich");
+}
+
 TEST_F(WinPlannerImportTest, SampleAirportsImportFully) {
   ImportCounts counts;
   ASSERT_TRUE(doc.ImportWinPlannerFile(std::string(NIMBULON_SAMPLES) + "/airports.txt", counts));
