@@ -6,10 +6,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/stations/station_doc.h"
@@ -62,6 +64,16 @@ TEST_F(ImportTest, ImportFillsTheSetWithAMovingCloudAndASummary) {
     Main().Action(ID_WEATHER_IMPORT)->trigger();
     FlushEvents();
     EXPECT_EQ(filters.value(0), "Compuserve AWX files (*.awx)");
+    EXPECT_EQ(filters.value(filters.size() - 1), "All Files (*)");
+    // Every source the import reads has a filter of its own besides All
+    // Files: AWX, report lines and cycle files, the CSV cache, compressed.
+    for (const char* source : {"eastern-us.awx", "noaa-cycle.txt", "metars-cache.csv", "metars-cache.csv.gz"}) {
+      const bool listed = std::any_of(filters.begin(), filters.end() - 1, [source](const QString& filter) {
+        const qsizetype open = filter.lastIndexOf('(');
+        return QDir::match(filter.mid(open + 1, filter.size() - open - 2), source);
+      });
+      EXPECT_TRUE(listed) << source << " in " << filters.join(", ").toStdString();
+    }
     ASSERT_EQ(script.texts.size(), 1u);
     EXPECT_EQ(script.titles[0], "Nimbx Windows Application");
     EXPECT_EQ(script.texts[0], "Import results from " + sample +

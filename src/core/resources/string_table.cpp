@@ -20,7 +20,11 @@ constexpr Entry kStrings[] = {
     {IDR_MAINFRAME, "Nimbulon"},
     {IDR_WEATHERTYPE, "\nWeather\nWeather Set\nWeather Files (*.wx)\n.wx\nNimbul.Document\nNimbul Document"},
     {IDR_STATIONTYPE, "\nStations\n\n\n\nStations.Document\nNimbul Stations"},
-    {IDS_FILTER_AWX, "Compuserve AWX files (*.awx)|*.awx|Text Files(*.txt)|*.txt|All Files(*.*)|*.*|"},
+    // Report lines and the hourly cycle files are text files; any source
+    // may come compressed.
+    {IDS_FILTER_AWX,
+     "Compuserve AWX files (*.awx)|*.awx|Text Files(*.txt)|*.txt|CSV cache of current reports (*.csv)|*.csv|"
+     "Compressed report files (*.gz)|*.gz|All Files(*.*)|*.*|"},
     {IDS_FILTER_WINPLANNER, "WinPlanner text files (*.txt)|*.txt|All Files(*.*)|*.*|"},
     {ID_RECORD_EDIT, "Edit the current record"},
     {ID_RECORD_ADD, "Add a new record"},

@@ -294,7 +294,9 @@ TEST_F(AwxImportCommand, ImportsShowsTheSummaryAndRelists) {
   RunCommand(path);
 
   ASSERT_EQ(platform.openFilters.size(), 1u);
-  EXPECT_EQ(platform.openFilters[0], "Compuserve AWX files (*.awx)|*.awx|Text Files(*.txt)|*.txt|All Files(*.*)|*.*|");
+  EXPECT_EQ(platform.openFilters[0],
+            "Compuserve AWX files (*.awx)|*.awx|Text Files(*.txt)|*.txt|CSV cache of current reports (*.csv)|*.csv|"
+            "Compressed report files (*.gz)|*.gz|All Files(*.*)|*.*|");
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_EQ(platform.messages[0].text, "Import results from " + path +
                                            " :\n\nNew locations : 0\nDuplicate locations : 2\nUnknown format : 1\n");
