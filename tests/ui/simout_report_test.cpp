@@ -17,8 +17,8 @@
 #include "core/resources/command_table.h"
 #include "core/resources/string_ids.h"
 #include "core/weather/print_text.h"
+#include "ui/framework/print_job.h"
 #include "ui/support/simout_fixture.h"
-#include "ui/weather/print_job.h"
 #include "ui/weather/report_view.h"
 #include "ui/weather/wx_print_view.h"
 

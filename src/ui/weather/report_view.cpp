@@ -10,8 +10,8 @@
 #include "ui/app/frame_factory.h"
 #include "ui/app/main_frame.h"
 #include "ui/app/nimbx_app.h"
+#include "ui/framework/print_job.h"
 #include "ui/framework/qt_text.h"
-#include "ui/weather/print_job.h"
 
 namespace nimbulon {
 

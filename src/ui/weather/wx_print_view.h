@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "ui/weather/print_job.h"
+#include "ui/framework/print_job.h"
 
 class QPrinter;
 class QWidget;

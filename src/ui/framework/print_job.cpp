@@ -1,4 +1,4 @@
-#include "ui/weather/print_job.h"
+#include "ui/framework/print_job.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
