@@ -506,7 +506,7 @@ int Print(const CArgs& args, CConsolePlatform& platform) {
   if (!LoadSet(set, args.Positional()[0])) return kBadInput;
   const std::string text = BuildReportsPrintText(set, StationId(args, "--departure"), StationId(args, "--enroute"),
                                                  StationId(args, "--arrival"));
-  return PrintPdf(*pdf, text, size, PrinterFont(), false);
+  return PrintPdf(*pdf, text, size, PrinterFont(), true);
 }
 
 const char kReportHelp[] =

@@ -12,6 +12,7 @@
 
 #include "core/framework/cp1252.h"
 #include "core/framework/file_io.h"
+#include "paint/print_document.h"
 
 namespace nimbulon {
 namespace {
@@ -96,19 +97,6 @@ std::vector<PrintPage> LayoutPages(std::string_view text, const QFont& font, con
   return PaginateLines(lines, LinesPerPage(metrics, rect));
 }
 
-bool PrintPages(QPainter& painter, QPagedPaintDevice& device, const std::vector<PrintPage>& pages, int fromPage,
-                int toPage, const std::function<bool(int page)>& onPage) {
-  const int first = std::max(1, fromPage);
-  const int last = toPage > 0 ? std::min<int>(toPage, int(pages.size())) : int(pages.size());
-  const QRect rect = PageRect(device);
-  for (int page = first; page <= last; ++page) {
-    if (onPage && !onPage(page)) return false;
-    if (page > first && !device.newPage()) return false;
-    PrintTextLines(painter, rect, pages[std::size_t(page - 1)]);
-  }
-  return true;
-}
-
 FileError WriteTextPdf(const std::string& path, std::string_view text, const QPageSize& pageSize, const QFont& font,
                        bool wrap) {
   // Drawn in memory, then saved safely: a failed save keeps the old file.
@@ -123,8 +111,8 @@ FileError WriteTextPdf(const std::string& path, std::string_view text, const QPa
         QPageLayout(pageSize, QPageLayout::Portrait, QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
     QPainter painter;
     if (!painter.begin(&writer)) return FileError::other;
-    painter.setFont(font);
-    PrintPages(painter, writer, LayoutPages(text, font, writer, wrap), 0, 0, {});
+    CTextPrintDocument document([text] { return std::string(text); }, font, wrap);
+    PaintPages(painter, writer, document, PagesInRange(document.LayOut(writer), 0, 0));
     if (!painter.end()) return FileError::other;
   }
   const QByteArray& bytes = buffer.data();

@@ -1,13 +1,13 @@
 #pragma once
 // Text printed page by page, as the report window and the three-station
 // printout print it, on any paged device: a printer or a PDF file. The
-// lines and pages come from core/weather/print_text.h; this draws them.
+// lines and pages come from core/weather/print_text.h; this draws them,
+// for the text documents of paint/print_document.h.
 
 #include <QFont>
 #include <QPageSize>
 #include <QRect>
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,14 +55,8 @@ std::vector<std::string> WrapLines(const std::vector<std::string>& lines, const 
 std::vector<PrintPage> LayoutPages(std::string_view text, const QFont& font, const QPagedPaintDevice& device,
                                    bool wrap);
 
-// Prints the pages from..to (from 1; a 0 end means the first or last page)
-// with the painter, which is active on the device. Before each page
-// onPage(number) may stop the job by returning false. False when stopped.
-bool PrintPages(QPainter& painter, QPagedPaintDevice& device, const std::vector<PrintPage>& pages, int fromPage,
-                int toPage, const std::function<bool(int page)>& onPage);
-
-// A Windows-1252 text printed into a PDF file, laid out as above, and saved
-// safely.
+// A Windows-1252 text printed into a PDF file, laid out as above (with
+// margins of 15 mm), and saved safely.
 FileError WriteTextPdf(const std::string& path, std::string_view text, const QPageSize& pageSize, const QFont& font,
                        bool wrap);
 

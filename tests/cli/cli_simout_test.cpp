@@ -118,8 +118,10 @@ TEST_F(CliSituation, PrintPutsTheThreeReportsIntoAPdf) {
   ASSERT_EQ(pages.size(), 1u);
   const std::string& page = pages[0];
   const std::size_t first = page.find("Weather report for : KSEA");
-  // The hyphens that follow on the same line run past the right edge.
-  const std::size_t missing = page.find("No Report Avalaible" + std::string(60, '-'));
+  // The missing report and the hyphens that follow it are one line, too
+  // long for the page: it is broken at its blank, as the dialog prints it.
+  const std::size_t missing = page.find("No Report\n");
+  EXPECT_NE(page.find("Avalaible" + std::string(60, '-')), std::string::npos) << page;
   const std::size_t second = page.find("Weather report for : KSEA", first + 1);
   EXPECT_EQ(first, 0u) << page;
   EXPECT_LT(first, missing);

@@ -3,7 +3,10 @@
 // (pdftotext, pdfinfo).
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nimbulon::testing {
@@ -36,6 +39,42 @@ inline std::string PdfPageSize(const std::string& path) {
   const std::string info = CommandOutput("pdfinfo '" + path + "' 2>/dev/null");
   const std::size_t at = info.find("Page size:");
   return at == std::string::npos ? std::string() : info.substr(at, info.find('\n', at) - at);
+}
+
+// Where pdftotext finds each word of a PDF file, in points from the page's
+// top-left corner.
+struct PdfWord {
+  int page;  // from 1
+  double xMin, yMin, xMax, yMax;
+  std::string text;
+};
+struct PdfLayout {
+  double width = 0, height = 0;  // of the first page
+  std::vector<PdfWord> words;
+};
+
+inline PdfLayout PdfWords(const std::string& path) {
+  const std::string html = CommandOutput("pdftotext -bbox '" + path + "' - 2>/dev/null");
+  auto number = [&html](std::size_t from, const char* name) {
+    const std::size_t at = html.find(std::string(name) + "=\"", from);
+    return at == std::string::npos ? 0.0 : std::strtod(html.c_str() + at + std::strlen(name) + 2, nullptr);
+  };
+  PdfLayout layout;
+  int page = 0;
+  for (std::size_t at = 0; (at = html.find('<', at)) != std::string::npos; ++at) {
+    if (html.compare(at, 6, "<page ") == 0) {
+      if (++page == 1) layout.width = number(at, "width"), layout.height = number(at, "height");
+    } else if (html.compare(at, 6, "<word ") == 0) {
+      const std::size_t text = html.find('>', at) + 1;
+      std::string word = html.substr(text, html.find('<', text) - text);
+      for (auto [entity, c] : {std::pair{"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&amp;", '&'}}) {
+        for (std::size_t e; (e = word.find(entity)) != std::string::npos;) word.replace(e, std::strlen(entity), 1, c);
+      }
+      layout.words.push_back(
+          {page, number(at, "xMin"), number(at, "yMin"), number(at, "xMax"), number(at, "yMax"), std::move(word)});
+    }
+  }
+  return layout;
 }
 
 }  // namespace nimbulon::testing

@@ -11,8 +11,11 @@
 #include <QTextBrowser>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMarginsF>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPageLayout>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -498,6 +501,36 @@ TEST_F(CommandsTest, F6MovesBetweenThePanesOfTheWindow) {
   EXPECT_EQ(QApplication::focusWidget(), leftEdit);
   Main().RunCommand(ID_PREV_PANE);
   EXPECT_EQ(QApplication::focusWidget(), rightEdit);
+}
+
+// File Print Preview goes with Print: disabled where nothing prints (the
+// weather and station windows), in the File menu and enabled with a report
+// window in front; the program's printer leaves margins of 10 mm.
+TEST_F(CommandsTest, PrintPreviewIsThereWhereverPrintIs) {
+  Start();
+  CNimbxDoc* doc = ActiveWeather();
+  ASSERT_NE(doc, nullptr);
+  auto report = std::make_unique<CSAData>();
+  report->m_strStation = "KSEA";
+  ASSERT_EQ(doc->AddReport(report), 0);
+  doc->SelectReport("KSEA");
+  auto enabled = [this] {
+    Main().UpdateCommandUI();
+    return std::pair{Main().Action(ID_FILE_PRINT)->isEnabled(), Main().Action(ID_FILE_PRINT_PREVIEW)->isEnabled()};
+  };
+  EXPECT_EQ(enabled(), std::pair(false, false)) << "weather window";
+  Main().RunCommand(ID_FS5_REPORT);
+  ASSERT_EQ(Active()->MenuId(), kMenuMain);
+  EXPECT_EQ(enabled(), std::pair(true, true)) << "report window";
+  QMenu* file = Main().menuBar()->actions().at(0)->menu();
+  ASSERT_NE(file, nullptr);
+  EXPECT_TRUE(file->actions().contains(Main().Action(ID_FILE_PRINT_PREVIEW)));
+  EXPECT_EQ(Main().Action(ID_FILE_PRINT_PREVIEW)->text(), "Print Pre&view");
+  Main().RunCommand(ID_WEATHER_STATIONS);
+  EXPECT_EQ(enabled(), std::pair(false, false)) << "station window";
+
+  const QMarginsF margins = App().Printer().pageLayout().margins(QPageLayout::Millimeter);
+  for (double m : {margins.left(), margins.top(), margins.right(), margins.bottom()}) EXPECT_GE(m, 10.0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QMarginsF>
 #include <QMdiArea>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -13,11 +14,14 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <functional>
 
+#include "core/framework/cp1252.h"
 #include "core/resources/command_table.h"
 #include "core/resources/string_ids.h"
 #include "core/weather/print_text.h"
 #include "ui/framework/print_job.h"
+#include "ui/framework/print_preview.h"
 #include "ui/support/simout_fixture.h"
 #include "ui/weather/report_view.h"
 #include "ui/weather/wx_print_view.h"
@@ -116,6 +120,62 @@ TEST_F(ReportWindow, FilePrintPrintsTheTextOfTheWindow) {
   EXPECT_FALSE(m_main->Action(ID_FILE_PRINT)->isEnabled());
 }
 
+// File Print Preview shows the pages that Print prints, one or two at a
+// time as the "PreviewPages" setting says, keeps a change of it, and
+// prints from its Print button.
+TEST_F(ReportWindow, PrintPreviewShowsThePagesThatPrint) {
+  m_printer.setPageSize(QPageSize(QPageSize::A7));
+  m_doc.SelectReport("KSEA");
+  Open();
+  m_main->UpdateCommandUI();
+  ASSERT_TRUE(m_main->Action(ID_FILE_PRINT_PREVIEW)->isEnabled());
+  int previewed = 0;
+  {
+    CModalScript script;
+    script.Ignore(IsStatusDialog)
+        .Then([&previewed](QWidget* w) {
+          auto* preview = qobject_cast<CPrintPreviewDlg*>(w);
+          ASSERT_NE(preview, nullptr) << w->metaObject()->className();
+          EXPECT_EQ(preview->PagesShown(), 1) << "no setting: one page";
+          previewed = preview->PageCount();
+          EXPECT_FALSE(preview->Button("previewPrev")->isEnabled());
+          preview->Button("previewNext")->click();
+          EXPECT_EQ(preview->CurrentPage(), 2);
+          preview->Button("previewOnePageTwoPages")->click();
+          EXPECT_EQ(preview->PagesShown(), 2);
+          EXPECT_EQ(preview->Button("previewOnePageTwoPages")->text(), "&One Page");
+          preview->Button("previewPrint")->click();
+        })
+        .Then(AcceptPrintDialog);
+    m_main->RunCommand(ID_FILE_PRINT_PREVIEW);
+  }
+  EXPECT_GE(previewed, 2);
+  EXPECT_EQ(PdfPages(Pdf()).size(), std::size_t(previewed)) << "what is previewed is what prints";
+  EXPECT_EQ((m_platform.settings[{"Settings", "PreviewPages"}]), "2");
+
+  // The next preview opens with two pages; Close prints nothing.
+  std::filesystem::remove(Pdf());
+  {
+    CModalScript script;
+    script.Then([](QWidget* w) {
+      auto* preview = qobject_cast<CPrintPreviewDlg*>(w);
+      ASSERT_NE(preview, nullptr);
+      EXPECT_EQ(preview->PagesShown(), 2);
+      preview->Button("previewClose")->click();
+    });
+    m_main->RunCommand(ID_FILE_PRINT_PREVIEW);
+  }
+  EXPECT_FALSE(std::filesystem::exists(Pdf()));
+}
+
+TEST(PrintMargins, TheDefaultLeavesAtLeastTenMillimetres) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageMargins(QMarginsF(3, 25, 3, 3), QPageLayout::Millimeter);
+  ApplyDefaultMargins(printer);
+  EXPECT_EQ(printer.pageLayout().margins(QPageLayout::Millimeter), QMarginsF(10, 25, 10, 10))
+      << "wider margins stay";
+}
+
 class ThreeStationPrintout : public testing::SimoutWindowTest {
  protected:
   // A5 across: as wide as A4, so no line is cut at the right, and short,
@@ -193,6 +253,82 @@ TEST_F(ThreeStationPrintout, ThePageRangeOfTheDialogIsHonoured) {
   EXPECT_EQ(second[0], all[1]);
 }
 
+// A range that starts after the last page starts and ends a job that
+// prints nothing, and selects none of the three reports.
+TEST_F(ThreeStationPrintout, ARangeAfterTheLastPageSelectsNothing) {
+  ShortPages();
+  m_doc.SelectReport("KPAE");
+  testing::CCurrentReportView view;
+  m_doc.AddView(&view);
+  m_printer.setPrintRange(QPrinter::PageRange);
+  m_printer.setFromTo(3, 4);
+  {
+    CModalScript script;
+    script.Ignore(IsStatusDialog).Then(AcceptPrintDialog);
+    EXPECT_EQ(Print("KSEA", "KXXX", "KBFI"), PrintResult::printed);
+  }
+  m_doc.RemoveView(&view);
+  EXPECT_TRUE(testing::PdfWords(Pdf()).words.empty());
+  EXPECT_TRUE(view.seen.empty()) << "no report was selected";
+  EXPECT_EQ(m_doc.GetCurrentReport(), nullptr);
+  EXPECT_EQ(m_stations.GetCurrentStation(), m_stations.GetStations().Lookup("KPAE"));
+}
+
+// Both printouts break long lines as the page needs them: every printed
+// character lies inside the printable area, 10 mm from each edge, and none
+// of the text is lost at the edge.
+TEST_F(ThreeStationPrintout, NoCharacterIsPrintedOutsideThePage) {
+  m_printer.setPageSize(QPageSize(QPageSize::A6));
+  m_doc.SelectReport("KSEA");
+  struct Printout {
+    const char* name;
+    std::function<std::string()> text;
+    std::function<void()> print;
+  };
+  const Printout printouts[] = {
+      {"three stations", [this] { return ReportsPrintText(m_doc, "KSEA", "KXXX", "KBFI"); },
+       [this] { Print("KSEA", "KXXX", "KBFI"); }},
+      {"report window",
+       [this] {
+         std::string text;
+         m_doc.SelectReport("KBFI");
+         m_doc.GetReportText(text);
+         return text;
+       },
+       [this] {
+         auto* frame = new CReportFrame(m_doc, &m_printer);
+         m_main->AddDocFrame(frame);
+         m_main->RunCommand(ID_FILE_PRINT);
+         frame->close();
+       }},
+  };
+  constexpr double kMargin = 10.0 / 25.4 * 72.0;
+  for (const Printout& p : printouts) {
+    std::filesystem::remove(Pdf());
+    const std::string text = Cp1252ToUtf8(p.text());
+    {
+      CModalScript script;
+      script.Ignore(IsStatusDialog).Then(AcceptPrintDialog);
+      p.print();
+    }
+    const testing::PdfLayout pdf = testing::PdfWords(Pdf());
+    ASSERT_FALSE(pdf.words.empty()) << p.name;
+    std::string printed;
+    for (const testing::PdfWord& w : pdf.words) {
+      EXPECT_GE(w.xMin, kMargin - 0.5) << p.name << ": " << w.text;
+      EXPECT_LE(w.xMax, pdf.width - kMargin + 0.5) << p.name << ": " << w.text;
+      EXPECT_GE(w.yMin, kMargin - 0.5) << p.name << ": " << w.text;
+      EXPECT_LE(w.yMax, pdf.height - kMargin + 0.5) << p.name << ": " << w.text;
+      printed += w.text;
+    }
+    std::string expected;
+    for (char c : text) {
+      if (c != ' ' && c != '\r' && c != '\n') expected += c;
+    }
+    EXPECT_EQ(printed, expected) << p.name;
+  }
+}
+
 TEST_F(ThreeStationPrintout, MissingReportsAndJobsThatNeverStart) {
   m_doc.SelectReport("KBFI");
   {
@@ -222,7 +358,9 @@ TEST_F(ThreeStationPrintout, MissingReportsAndJobsThatNeverStart) {
   }
   const auto lines = Lines(PdfPages(Pdf()));
   const std::string dashes(85, '-');
-  EXPECT_EQ(lines, (std::vector<std::string>{": No Report Avalaible", dashes, "No Report Avalaible" + dashes,
+  // The en-route's missing report shares its line with the separator; the
+  // line is too long for the page and breaks at its blank.
+  EXPECT_EQ(lines, (std::vector<std::string>{": No Report Avalaible", dashes, "No Report", "Avalaible" + dashes,
                                              "No Report Avalaible"}));
   EXPECT_EQ(m_doc.GetCurrentReport(), nullptr);
 }

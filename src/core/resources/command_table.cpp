@@ -16,6 +16,7 @@ constexpr CommandInfo kCommands[] = {
     {ID_FILE_SAVE_AS, "Save &As...", nullptr, nullptr, "", ""},
     {ID_WEATHER_STATIONS, "&Weather Stations...", "&Weather stations...", nullptr, "", ""},
     {ID_FILE_PRINT, "&Print...\tCtrl+P", nullptr, nullptr, "Ctrl+P", "Print"},
+    {ID_FILE_PRINT_PREVIEW, "Print Pre&view", nullptr, nullptr, "", ""},
     {ID_FILE_PRINT_SETUP, "P&rint Setup...", nullptr, nullptr, "", ""},
     {ID_FILE_MRU_FILE1, "Recent File", nullptr, nullptr, "", ""},
     {ID_APP_EXIT, "E&xit", nullptr, nullptr, "", ""},
@@ -118,14 +119,14 @@ std::vector<MenuPopup> MenuLayout(unsigned menu) {
   switch (menu) {
     case kMenuMain:
       return {{"&File",
-               {ID_FILE_NEW, ID_FILE_OPEN, kSeparator, ID_WEATHER_STATIONS, kSeparator, ID_FILE_PRINT_SETUP,
-                kSeparator, ID_FILE_MRU_FILE1, kSeparator, ID_APP_EXIT}},
+               {ID_FILE_NEW, ID_FILE_OPEN, kSeparator, ID_WEATHER_STATIONS, kSeparator, ID_FILE_PRINT_PREVIEW,
+                ID_FILE_PRINT_SETUP, kSeparator, ID_FILE_MRU_FILE1, kSeparator, ID_APP_EXIT}},
               fs5, prefs, view, help};
     case kMenuWeather:
       return {{"&File",
                {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS, kSeparator,
-                ID_WEATHER_STATIONS, kSeparator, ID_FILE_PRINT, ID_FILE_PRINT_SETUP, kSeparator, ID_FILE_MRU_FILE1,
-                kSeparator, ID_APP_EXIT}},
+                ID_WEATHER_STATIONS, kSeparator, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, kSeparator,
+                ID_FILE_MRU_FILE1, kSeparator, ID_APP_EXIT}},
               edit,
               {"We&ather",
                {ID_RECORD_ADD, ID_RECORD_DELETE, ID_RECORD_EDIT, kSeparator, ID_WEATHER_FIND, kSeparator,
@@ -133,8 +134,8 @@ std::vector<MenuPopup> MenuLayout(unsigned menu) {
               fs5, prefs, weatherView, weatherWindow, help};
     case kMenuStations:
       return {{"&File",
-               {ID_FILE_NEW, ID_FILE_OPEN, kSeparator, ID_FILE_PRINT, ID_FILE_PRINT_SETUP, kSeparator,
-                ID_FILE_MRU_FILE1, kSeparator, ID_APP_EXIT}},
+               {ID_FILE_NEW, ID_FILE_OPEN, kSeparator, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP,
+                kSeparator, ID_FILE_MRU_FILE1, kSeparator, ID_APP_EXIT}},
               edit,
               {"&Stations",
                {ID_RECORD_ADD, ID_RECORD_EDIT, ID_RECORD_DELETE, kSeparator, ID_STATIONS_DELETE_ALL, kSeparator,

@@ -136,6 +136,7 @@ constexpr Entry kStrings[] = {
     {ID_FILE_SAVE_AS, "Save the active document with a new name"},
     {ID_FILE_PRINT_SETUP, "Change the printer and printing options"},
     {ID_FILE_PRINT, "Print the active document"},
+    {ID_FILE_PRINT_PREVIEW, "Display full pages"},
     {ID_FILE_MRU_FILE1, "Open this document"},
     {ID_EDIT_COPY, "Copy the selection and put it on the Clipboard"},
     {ID_EDIT_CUT, "Cut the selection and put it on the Clipboard"},

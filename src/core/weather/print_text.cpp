@@ -4,32 +4,52 @@
 
 #include "core/resources/string_ids.h"
 #include "core/resources/string_table.h"
+#include "core/simout/weather_area.h"
+#include "core/stations/station_doc.h"
 #include "core/weather/nimbx_doc.h"
+#include "core/weather/report_text.h"
 
 namespace nimbulon {
 namespace {
 
-// The station's report text, or the missing-report text when the set has
-// none. The selection is a real one: the set's windows follow it.
-std::string ReportPart(CNimbxDoc& doc, const std::string& id, bool departure) {
-  std::string text;
-  if (doc.SelectReport(id) || doc.GetReportText(text)) {
-    return departure ? id + ": " + LoadResourceString(IDS_NO_REPORT) + "\r\n" : LoadResourceString(IDS_NO_REPORT);
-  }
-  return text;
+std::string MissingPart(const std::string& id, bool departure) {
+  return departure ? id + ": " + LoadResourceString(IDS_NO_REPORT) + "\r\n" : LoadResourceString(IDS_NO_REPORT);
 }
 
 }  // namespace
 
 std::string PrintSeparator() { return std::string(85, '-') + "\r\n"; }
 
+std::string ReportsPrintText(const CNimbxDoc& doc, const std::string& departure, const std::string& enRoute,
+                             const std::string& arrival) {
+  // The weather area is derived over the set's own, one station after the
+  // other, as the selections derive it.
+  WeatherArea area = doc.m_area;
+  auto part = [&](const std::string& id, bool first) {
+    const CSAData* report = id.empty() ? nullptr : doc.GetReports().Lookup(id);
+    if (report == nullptr) return MissingPart(id, first);
+    const CStationData* known = doc.GetStationDoc().GetStations().Lookup(id);
+    const CStationData station = known != nullptr ? *known : CStationData();
+    ComputeWeatherArea(*report, doc.GetWindsAloft().Lookup(id), station, area);
+    return BuildReportText(*report, station, area);
+  };
+  std::string text = part(departure, true);
+  text += PrintSeparator();
+  text += part(enRoute, false);
+  text += PrintSeparator();
+  text += part(arrival, false);
+  return text;
+}
+
+void SelectPrintedReports(CNimbxDoc& doc, const std::string& departure, const std::string& enRoute,
+                          const std::string& arrival) {
+  for (const std::string* id : {&departure, &enRoute, &arrival}) doc.SelectReport(*id);
+}
+
 std::string BuildReportsPrintText(CNimbxDoc& doc, const std::string& departure, const std::string& enRoute,
                                   const std::string& arrival) {
-  std::string text = ReportPart(doc, departure, true);
-  text += PrintSeparator();
-  text += ReportPart(doc, enRoute, false);
-  text += PrintSeparator();
-  text += ReportPart(doc, arrival, false);
+  std::string text = ReportsPrintText(doc, departure, enRoute, arrival);
+  SelectPrintedReports(doc, departure, enRoute, arrival);
   return text;
 }
 

@@ -15,11 +15,18 @@ class CNimbxDoc;
 std::string PrintSeparator();
 
 // The departure, en-route and arrival reports one after another with the
-// separator between them. Each station's report is selected in the set in
-// that order (its windows follow), so the arrival station's report, or
-// none, is current afterwards. A station without a report prints "No Report
-// Avalaible": after its identifier and ": " for the departure, alone (with
-// no line end) for the other two.
+// separator between them, as the printout prints them, without selecting
+// anything. A station without a report prints "No Report Avalaible": after
+// its identifier and ": " for the departure, alone (with no line end) for
+// the other two.
+std::string ReportsPrintText(const CNimbxDoc& doc, const std::string& departure, const std::string& enRoute,
+                             const std::string& arrival);
+// What printing the reports does to the set: each station's report is
+// selected in that order (its windows follow), so the arrival station's
+// report, or none, is current afterwards.
+void SelectPrintedReports(CNimbxDoc& doc, const std::string& departure, const std::string& enRoute,
+                          const std::string& arrival);
+// Both: the text, with the selections made.
 std::string BuildReportsPrintText(CNimbxDoc& doc, const std::string& departure, const std::string& enRoute,
                                   const std::string& arrival);
 

@@ -26,6 +26,7 @@
 #include "ui/app/qt_platform.h"
 #include "ui/app/single_instance.h"
 #include "ui/framework/doc_frame.h"
+#include "ui/framework/print_job.h"
 #include "ui/framework/qt_text.h"
 #include "ui/map/map_frame.h"
 #include "ui/simout/situation_dlg.h"
@@ -254,7 +255,10 @@ void CNimbxApp::OnFilePrintSetup() {
 }
 
 QPrinter& CNimbxApp::Printer() {
-  if (m_pPrinter == nullptr) m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  if (m_pPrinter == nullptr) {
+    m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    ApplyDefaultMargins(*m_pPrinter);
+  }
   return *m_pPrinter;
 }
 

@@ -3,16 +3,23 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QMarginsF>
 #include <QMessageBox>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+#include "core/app/settings_table.h"
 #include "core/resources/string_ids.h"
 #include "core/resources/string_table.h"
+#include "paint/print_document.h"
 #include "paint/text_pages.h"
+#include "ui/framework/print_preview.h"
 #include "ui/framework/qt_text.h"
 
 namespace nimbulon {
@@ -54,14 +61,16 @@ void CPrintStatusDlg::SetPage(int page) {
 
 void CPrintStatusDlg::reject() { m_bCancelled = true; }
 
-PrintResult RunPrintJob(QPrinter& printer, QWidget* parent, const std::function<std::string()>& text,
-                        const QFont& font, bool wrap) {
+PrintResult RunPrintJob(QPrinter& printer, QWidget* parent, CPrintDocument& document) {
   {
+    const QString before = printer.printerName();
     QPrintDialog dialog(&printer, parent);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     if (dialog.exec() != QDialog::Accepted) return PrintResult::cancelledInDialog;
+    // Another printer comes with its own margins, often nearer the edge.
+    if (printer.printerName() != before) ApplyDefaultMargins(printer);
   }
   printer.setDocName(kPrintDocumentName);
   QPainter painter;
@@ -76,16 +85,16 @@ PrintResult RunPrintJob(QPrinter& printer, QWidget* parent, const std::function<
   status.show();
   QCoreApplication::processEvents();
 
-  painter.setFont(font);
-  const std::vector<PrintPage> pages = LayoutPages(text(), font, printer, wrap);
-  const bool range = printer.printRange() == QPrinter::PageRange;
-  const bool done = PrintPages(painter, printer, pages, range ? printer.fromPage() : 0, range ? printer.toPage() : 0,
-                               [&](int page) {
-                                 status.SetPage(page);
-                                 // The abort procedure: Cancel is pressed between pages.
-                                 QCoreApplication::processEvents();
-                                 return !status.Cancelled();
-                               });
+  const bool ranged = printer.printRange() == QPrinter::PageRange;
+  const PageRange range =
+      PagesInRange(document.LayOut(printer), ranged ? printer.fromPage() : 0, ranged ? printer.toPage() : 0);
+  if (!range.IsEmpty()) document.BeginPrinting();
+  const bool done = PaintPages(painter, printer, document, range, [&](int page) {
+    status.SetPage(page);
+    // The abort procedure: Cancel is pressed between pages.
+    QCoreApplication::processEvents();
+    return !status.Cancelled();
+  });
   if (!done) {
     printer.abort();
     painter.end();
@@ -93,6 +102,35 @@ PrintResult RunPrintJob(QPrinter& printer, QWidget* parent, const std::function<
   }
   painter.end();
   return PrintResult::printed;
+}
+
+void ApplyDefaultMargins(QPrinter& printer) {
+  constexpr double kLeast = 10.0;
+  QPageLayout layout = printer.pageLayout();
+  layout.setUnits(QPageLayout::Millimeter);
+  const QMarginsF margins = layout.margins();
+  const QMarginsF least = layout.minimumMargins();
+  const QMarginsF wanted(std::max({kLeast, margins.left(), least.left()}), std::max({kLeast, margins.top(), least.top()}),
+                         std::max({kLeast, margins.right(), least.right()}),
+                         std::max({kLeast, margins.bottom(), least.bottom()}));
+  if (wanted != margins) printer.setPageMargins(wanted, QPageLayout::Millimeter);
+}
+
+void RunPrintPreview(QPrinter& printer, QWidget* parent, CPrintDocument& document, CPlatformServices& platform) {
+  // "PreviewPages": the pages shown side by side, 0 (the default) for one.
+  const int shown = ReadSettingInt(platform, settings::kPreviewPages) == 2 ? 2 : 1;
+  CPrintPreviewDlg preview(printer, document, shown, parent);
+  const bool print = preview.exec() == CPrintPreviewDlg::kPrint;
+  if (preview.PagesShown() != shown) WriteSettingInt(platform, settings::kPreviewPages, preview.PagesShown());
+  if (print) RunPrintJob(printer, parent, document);
+}
+
+bool IsPrintCommand(unsigned id) { return id == ID_FILE_PRINT || id == ID_FILE_PRINT_PREVIEW; }
+
+void RunPrintCommand(unsigned id, QPrinter& printer, QWidget* parent, CPrintDocument& document,
+                     CPlatformServices& platform) {
+  if (id == ID_FILE_PRINT) RunPrintJob(printer, parent, document);
+  if (id == ID_FILE_PRINT_PREVIEW) RunPrintPreview(printer, parent, document, platform);
 }
 
 }  // namespace nimbulon

@@ -6,6 +6,7 @@
 #include "core/resources/command_table.h"
 #include "core/resources/string_ids.h"
 #include "core/weather/nimbx_doc.h"
+#include "paint/print_document.h"
 #include "paint/text_pages.h"
 #include "ui/app/frame_factory.h"
 #include "ui/app/main_frame.h"
@@ -14,6 +15,15 @@
 #include "ui/framework/qt_text.h"
 
 namespace nimbulon {
+namespace {
+
+std::unique_ptr<QPrinter> MakeOwnPrinter() {
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  ApplyDefaultMargins(*printer);
+  return printer;
+}
+
+}  // namespace
 
 CWeatherReportView::CWeatherReportView(QWidget* parent) : QPlainTextEdit(parent) {
   setObjectName("reportView");
@@ -37,7 +47,7 @@ void CWeatherReportView::OnUpdate(int /*hint*/) {
 
 CReportFrame::CReportFrame(CNimbxDoc& doc, QPrinter* printer, QWidget* parent)
     : CDocFrame(parent),
-      m_pOwnPrinter(printer == nullptr ? std::make_unique<QPrinter>() : nullptr),
+      m_pOwnPrinter(printer == nullptr ? MakeOwnPrinter() : nullptr),
       m_pPrinter(printer != nullptr ? printer : m_pOwnPrinter.get()) {
   setAttribute(Qt::WA_DeleteOnClose);
   m_pView = new CWeatherReportView(this);
@@ -54,25 +64,22 @@ CDocument* CReportFrame::GetDocument() const { return m_pView->GetDocument(); }
 
 unsigned CReportFrame::MenuId() const { return kMenuMain; }
 
-bool CReportFrame::HandlesCommand(unsigned id) const { return id == ID_FILE_PRINT; }
+bool CReportFrame::HandlesCommand(unsigned id) const { return IsPrintCommand(id); }
 
-bool CReportFrame::IsCommandEnabled(unsigned id) const { return id == ID_FILE_PRINT && GetDocument() != nullptr; }
+bool CReportFrame::IsCommandEnabled(unsigned id) const { return IsPrintCommand(id) && GetDocument() != nullptr; }
 
 void CReportFrame::OnCommand(unsigned id) {
-  if (id == ID_FILE_PRINT) OnFilePrint();
-}
-
-void CReportFrame::OnFilePrint() {
   CNimbxDoc* doc = m_pView->Document();
-  if (doc == nullptr) return;
-  // What the window shows is what prints: the text as the set has it now.
-  RunPrintJob(
-      *m_pPrinter, this,
+  if (!IsPrintCommand(id) || doc == nullptr) return;
+  // What the window shows is what prints: the text as the set has it now,
+  // in the window's font, long lines broken to the page width.
+  CTextPrintDocument printout(
       [doc] {
         std::string text;
         return doc->GetReportText(text) ? std::string() : text;
       },
       m_pView->font(), true);
+  RunPrintCommand(id, *m_pPrinter, this, printout, doc->Platform());
 }
 
 CDocFrame* CreateReportFrame(CMainFrame& mainFrame, CNimbxDoc& doc) {

@@ -1,8 +1,9 @@
 #pragma once
 // The report window: the decoded report of a weather set's current station
 // in a read-only text field that follows every hint of the set (several
-// such windows on one set are normal). File Print prints its text in the
-// field's font; the main window's menu 2 stays while it is active.
+// such windows on one set are normal). File Print and File Print Preview
+// show its text in the field's font, long lines broken to the page width;
+// the main window's menu 2 stays while it is active.
 //
 // The main window creates them through CreateReportFrame
 // (ui/app/frame_factory.h).
@@ -47,8 +48,6 @@ class CReportFrame : public CDocFrame {
   void OnCommand(unsigned id) override;
 
   CWeatherReportView* View() const { return m_pView; }
-  // File Print: the print dialog, then every page of the text.
-  void OnFilePrint();
 
  private:
   CWeatherReportView* m_pView;

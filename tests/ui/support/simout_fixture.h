@@ -18,6 +18,7 @@
 #include "support/pdf_text.h"
 #include "support/test_files.h"
 #include "ui/app/main_frame.h"
+#include "ui/framework/print_job.h"
 #include "ui/support/modal_script.h"
 
 namespace nimbulon::testing {
@@ -28,6 +29,8 @@ class SimoutWindowTest : public ::testing::Test, protected SituationWorld {
  protected:
   SimoutWindowTest() : m_printer(QPrinter::HighResolution) {
     m_printer.setOutputFileName(QString::fromStdString(Pdf()));
+    // As the program's own printer starts.
+    ApplyDefaultMargins(m_printer);
     m_main = std::make_unique<CMainFrame>();
     m_main->show();
     m_main->activateWindow();
