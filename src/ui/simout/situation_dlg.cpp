@@ -105,7 +105,8 @@ void CSituationDlg::BuildControls() {
   };
   auto idRow = [&](int idEdit, int nameStatic) {
     auto* row = new QHBoxLayout;
-    row->addWidget(edit(idEdit, 30));
+    // Wide enough for the longest identifier, six capitals.
+    row->addWidget(edit(idEdit, 44));
     row->addWidget(name(nameStatic), 1);
     return row;
   };
