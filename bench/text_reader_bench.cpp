@@ -120,4 +120,47 @@ void BM_ReadTenMegabyteLine(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadTenMegabyteLine)->Unit(benchmark::kMillisecond);
 
+// The look at the whole file that a WinPlanner import makes first (is it
+// UTF-8?), on 200,000 ASCII station lines, beside a plain read of the same
+// lines: the check costs the difference.
+// Made once, removed when the program ends.
+struct CStationLinesFile {
+  CStationLinesFile() : path(TempPath("stations.txt")) {
+    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+      for (int i = 0; i < 200000; ++i) {
+        std::fprintf(f, "S%05d,5,XX,Generated airport number %d,N0472697,W1221850,XX-1,%d,Somewhere\r\n", i, i,
+                     i % 9000);
+      }
+      std::fclose(f);
+    }
+  }
+  ~CStationLinesFile() {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+  }
+  std::string path;
+};
+
+std::string StationLinesFile() {
+  static const CStationLinesFile file;
+  return file.path;
+}
+
+void BM_ReadStationLines(benchmark::State& state) {
+  const std::string path = StationLinesFile();
+  std::size_t lines = 0, tooLong = 0;
+  for (auto _ : state) ReadAll(path, lines, tooLong);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(path)));
+}
+BENCHMARK(BM_ReadStationLines)->Unit(benchmark::kMillisecond);
+
+void BM_Utf8CheckOfStationLines(benchmark::State& state) {
+  const std::string path = StationLinesFile();
+  for (auto _ : state) {
+    if (IsUtf8TextFile(path)) state.SkipWithError("an ASCII file is not taken for UTF-8");
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(path)));
+}
+BENCHMARK(BM_Utf8CheckOfStationLines)->Unit(benchmark::kMillisecond);
+
 }  // namespace

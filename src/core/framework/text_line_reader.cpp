@@ -217,14 +217,32 @@ bool CTextLineReader::ReadLine(std::string& line) {
   return more;
 }
 
+namespace {
+
+// Eight bytes at a time: the look comes before every WinPlanner import, and
+// most files are plain ASCII.
+bool IsAscii(std::string_view text) {
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    if ((word & 0x8080808080808080ULL) != 0) return false;
+  }
+  for (; i < text.size(); ++i) {
+    if ((text[i] & 0x80) != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool IsUtf8TextFile(const std::string& path) {
   CTextLineReader reader;
   if (reader.Open(path) != FileError::none) return false;
   bool beyondAscii = false;
   std::string_view line;
   while (reader.ReadLine(line)) {
-    const bool ascii = std::all_of(line.begin(), line.end(), [](char c) { return (c & 0x80) == 0; });
-    if (ascii) continue;
+    if (IsAscii(line)) continue;
     if (!IsValidUtf8(line)) return false;
     beyondAscii = true;
   }
