@@ -81,7 +81,8 @@ TEST_F(ExportShellTest, TheFS5MenuHoldsBothCommands) {
 
 TEST_F(ExportShellTest, ExportWritesXPlanesFileAndTheDialogRemembersLayoutAndFolders) {
   Start({QString::fromStdString(WriteSet())});
-  const std::string xplane = Dir().File("X-Plane 12");
+  // A folder name the Windows code page cannot spell is kept as typed.
+  const std::string xplane = Dir().File("X-Plane 12 Дом");
   std::filesystem::create_directory(xplane);
   {
     CModalScript script;
@@ -130,6 +131,7 @@ TEST_F(ExportShellTest, ExportWritesXPlanesFileAndTheDialogRemembersLayoutAndFol
   }
   EXPECT_EQ(ReadAll(other + "/today.txt").substr(0, 11), "METAR KSFO ");
   EXPECT_EQ(ReadSettingText("Export/Layout"), "2");
+  EXPECT_EQ(ReadSettingText("Export/X-Plane Folder").toStdString(), xplane);
   {
     CModalScript script;
     script.Then([&](QWidget* w) {

@@ -126,10 +126,10 @@ void CNimbxDoc::ExportWeather() {
   CPlatformServices& platform = Platform();
   ExportChoice choice;
   choice.layout = LayoutFromSetting(ReadSettingInt(platform, settings::kExportLayout));
-  choice.xplaneFolder = ReadSetting(platform, settings::kExportXPlaneFolder);
-  choice.folder = ReadSetting(platform, settings::kExportFolder);
+  choice.xplaneFolder = ReadSettingText(platform, settings::kExportXPlaneFolder);
+  choice.folder = ReadSettingText(platform, settings::kExportFolder);
   if (choice.folder.empty()) choice.folder = HomeFolder();
-  choice.fileName = ReadSetting(platform, settings::kExportFileName);
+  choice.fileName = ReadSettingText(platform, settings::kExportFileName);
 
   WeatherExport written;
   std::string path;
@@ -174,10 +174,10 @@ void CNimbxDoc::ExportWeather() {
   if (!ok) return;
   WriteSettingInt(platform, settings::kExportLayout, LayoutSetting(choice.layout));
   if (choice.layout == ExportLayout::xplane) {
-    WriteSetting(platform, settings::kExportXPlaneFolder, choice.xplaneFolder);
+    WriteSettingText(platform, settings::kExportXPlaneFolder, choice.xplaneFolder);
   } else {
-    WriteSetting(platform, settings::kExportFolder, choice.folder);
-    WriteSetting(platform, settings::kExportFileName, choice.fileName);
+    WriteSettingText(platform, settings::kExportFolder, choice.folder);
+    WriteSettingText(platform, settings::kExportFileName, choice.fileName);
   }
   platform.MessageBox(ExportSummary(written, path, choice.layout), MsgIcon::information, MsgButtons::ok);
 }

@@ -178,7 +178,7 @@ bool CNimbxDoc::DownloadReports(const std::string& url, const StationArea* area,
 void CNimbxDoc::DownloadCurrentWeather() {
   CPlatformServices& platform = Platform();
   DownloadChoice choice;
-  choice.url = Cp1252ToUtf8(ReadSetting(platform, settings::kDownloadUrl));
+  choice.url = ReadSettingText(platform, settings::kDownloadUrl);
   choice.areaOnly = ReadSettingInt(platform, settings::kDownloadAreaOnly) != 0;
   const bool ok = platform.RunDownloadDialog(choice, [&platform](const DownloadChoice& chosen) {
     if (IsDownloadAddress(chosen.url)) return true;
@@ -187,7 +187,7 @@ void CNimbxDoc::DownloadCurrentWeather() {
     return false;
   });
   if (!ok) return;
-  WriteSetting(platform, settings::kDownloadUrl, Utf8ToCp1252(choice.url));
+  WriteSettingText(platform, settings::kDownloadUrl, choice.url);
   WriteSettingInt(platform, settings::kDownloadAreaOnly, choice.areaOnly ? 1 : 0);
   const StationArea area = ReadStationArea(platform);
   ImportCounts counts;
