@@ -61,7 +61,7 @@ struct MapFixture {
       const std::string id = s->m_strID;
       stations.GetStations().SetAt(id, std::move(s));
     }
-    index.Build(doc.GetReports(), stations.GetStations());
+    index.Build(doc.GetReports(), doc.GetWindsAloft(), stations.GetStations());
     GeoRect bounds;
     index.ReportBounds(bounds);
     full = CMapProjection::Fit(bounds, kWidth, kHeight, 30.0);
@@ -71,7 +71,7 @@ struct MapFixture {
 
   // One whole picture, as the window paints after its view changed.
   void PaintAll(const CMapProjection& projection) {
-    PlanMapScene(index, &CompiledLand(), projection, 5, options, scene);
+    PlanMapScene(index, &CompiledBaseMap(), projection, 5, options, scene);
     QPainter p(&image);
     painter.Paint(p, scene, index, MapPaintOptions{});
   }
@@ -115,7 +115,7 @@ BENCHMARK(BM_MapZoomStep)->Unit(benchmark::kMillisecond);
 
 void BM_MapMarksOverKeptLand(benchmark::State& state) {
   MapFixture& f = Fixture();
-  PlanMapBase(&CompiledLand(), f.full, f.options, f.scene);
+  PlanMapBase(&CompiledBaseMap(), f.full, f.options, f.scene);
   QImage base(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
   {
     QPainter p(&base);
@@ -135,7 +135,7 @@ BENCHMARK(BM_MapMarksOverKeptLand)->Unit(benchmark::kMillisecond);
 void BM_MapBase(benchmark::State& state) {
   MapFixture& f = Fixture();
   for (auto _ : state) {
-    PlanMapBase(&CompiledLand(), f.full, f.options, f.scene);
+    PlanMapBase(&CompiledBaseMap(), f.full, f.options, f.scene);
     QPainter p(&f.image);
     f.painter.PaintBase(p, f.scene, MapPaintOptions{});
   }

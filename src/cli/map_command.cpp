@@ -1,8 +1,10 @@
 #include "map_command.h"
 
 #include <QGuiApplication>
+#include <QLocale>
 
 #include <charconv>
+#include <filesystem>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -22,22 +24,31 @@
 #include "core/stations/station_area.h"
 #include "core/stations/station_doc.h"
 #include "core/weather/nimbx_doc.h"
+#include "paint/map_page.h"
 #include "paint/map_painter.h"
+#include "paint/text_pages.h"
 
 namespace nimbulon {
 
 const char kMapHelp[] =
-    "usage: nimbulon-cli map SET.wx [--stations STATIONS.loc] --png FILE [--size WxH]\n"
-    "                        [--area MINLON,MAXLON,MINLAT,MAXLAT] [--current ID] [--no-labels]\n"
-    "Draws the weather map of the set as the map window shows it: land, the\n"
+    "usage: nimbulon-cli map SET.wx [--stations STATIONS.loc] [--png FILE] [--svg FILE] [--pdf FILE]\n"
+    "                        [--size WxH] [--area MINLON,MAXLON,MINLAT,MAXLAT] [--current ID]\n"
+    "                        [--plots] [--aloft LEVEL] [--celsius] [--no-labels]\n"
+    "Draws the weather map of the set as the map window shows it: land, lakes,\n"
+    "rivers, coastlines, country borders, state and province borders, the\n"
     "graticule, a dot per report the station database places, coloured by its\n"
     "flight rules (VFR green, MVFR blue, IFR red, LIFR magenta), with wind barbs\n"
-    "and storm marks, and the database's other stations as faint dots when few\n"
-    "enough are in view. --size defaults to 1024x768 (16 to 8192 pixels a side);\n"
-    "--area (whole minutes of arc, east and north positive) to the listed station\n"
-    "area's defaults. --current highlights that station's report; --no-labels\n"
-    "leaves out every text. Without --stations the stations.loc beside the program\n"
-    "is used when there is one.\n";
+    "and storm marks, the database's other stations as faint dots when few\n"
+    "enough are in view, the labels and the legend. At least one of --png, --svg\n"
+    "and --pdf is needed; --pdf writes a landscape page with the set's name and\n"
+    "the date above the map. --size defaults to 1024x768 (16 to 8192 pixels a\n"
+    "side); --area (whole minutes of arc, east and north positive) to the listed\n"
+    "station area's defaults. --current highlights that station's report.\n"
+    "--plots draws station plots where they fit (temperature, dew point,\n"
+    "visibility, altimeter, sky cover), --celsius their temperatures in Celsius;\n"
+    "--aloft 1 or 2 adds the barbs of that winds-aloft layer. --no-labels leaves\n"
+    "out every text. Without --stations the stations.loc beside the program is\n"
+    "used when there is one.\n";
 
 namespace {
 
@@ -50,12 +61,15 @@ constexpr int kMaxSide = 8192;
 struct MapArgs {
   std::string set;
   std::optional<std::string> stations;
-  std::string png;
+  std::string png, svg, pdf;
   int width = 1024;
   int height = 768;
   StationArea area;
   std::string current;
   bool labels = true;
+  bool plots = false;
+  bool celsius = false;
+  int aloft = 0;
   bool help = false;
 };
 
@@ -74,7 +88,6 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 std::optional<MapArgs> ParseMapArgs(int argc, char** argv, std::string& error) {
   MapArgs a;
   std::vector<std::string> positional;
-  bool havePng = false;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> std::optional<std::string> {
@@ -88,14 +101,29 @@ std::optional<MapArgs> ParseMapArgs(int argc, char** argv, std::string& error) {
       a.help = true;
     } else if (arg == "--no-labels") {
       a.labels = false;
-    } else if (arg == "--stations" || arg == "--png" || arg == "--size" || arg == "--area" || arg == "--current") {
+    } else if (arg == "--plots") {
+      a.plots = true;
+    } else if (arg == "--celsius") {
+      a.celsius = true;
+    } else if (arg == "--stations" || arg == "--png" || arg == "--svg" || arg == "--pdf" || arg == "--size" ||
+               arg == "--area" || arg == "--current" || arg == "--aloft") {
       const auto v = value();
       if (!v) return std::nullopt;
       if (arg == "--stations") {
         a.stations = *v;
-      } else if (arg == "--png") {
-        a.png = *v;
-        havePng = true;
+      } else if (arg == "--png" || arg == "--svg" || arg == "--pdf") {
+        if (v->empty()) {
+          error = arg + " needs a file name";
+          return std::nullopt;
+        }
+        (arg == "--png" ? a.png : arg == "--svg" ? a.svg : a.pdf) = *v;
+      } else if (arg == "--aloft") {
+        // The layers of the winds-aloft dialog: the first and the second.
+        if (*v != "1" && *v != "2") {
+          error = "--aloft needs 1 or 2 (the first or the second winds-aloft layer): " + *v;
+          return std::nullopt;
+        }
+        a.aloft = (*v)[0] - '0';
       } else if (arg == "--size") {
         if (!ParseSize(*v, a.width, a.height)) {
           error = "--size needs WxH, each from 16 to 8192: " + *v;
@@ -122,8 +150,8 @@ std::optional<MapArgs> ParseMapArgs(int argc, char** argv, std::string& error) {
     error = positional.empty() ? "missing arguments" : "too many arguments";
     return std::nullopt;
   }
-  if (!havePng || a.png.empty()) {
-    error = "map needs --png FILE";
+  if (a.png.empty() && a.svg.empty() && a.pdf.empty()) {
+    error = "map needs --png FILE, --svg FILE or --pdf FILE";
     return std::nullopt;
   }
   a.set = positional[0];
@@ -152,7 +180,7 @@ int RunMapCommand(int argc, char** argv, CConsolePlatform& platform) {
   const std::unique_ptr<QGuiApplication> painting = StartPainting();
 
   CMapIndex index;
-  index.Build(set.GetReports(), stations.GetStations());
+  index.Build(set.GetReports(), set.GetWindsAloft(), stations.GetStations());
   int current = -1;
   if (!args->current.empty()) {
     current = index.FindReport(args->current);
@@ -164,20 +192,48 @@ int RunMapCommand(int argc, char** argv, CConsolePlatform& platform) {
   const GeoRect area{double(args->area.minLon), double(args->area.maxLon), double(args->area.minLat),
                      double(args->area.maxLat)};
   const CMapProjection projection = CMapProjection::Fit(area, args->width, args->height);
-  CMapScene scene;
-  PlanMapScene(index, &CompiledLand(), projection, current, MapPlanOptions{}, scene);
   MapPaintOptions paint;
   paint.labels = args->labels;
-  const QImage image = RenderMapImage(scene, index, paint);
-  std::string bytes;
-  if (image.isNull() || !EncodePng(image, bytes)) {
-    std::cerr << (CDocument::FileErrorMessage(FileError::ioError, args->png, true)) << '\n';
+  paint.legendContent = MapLegendContent{args->plots, args->aloft, args->celsius};
+  MapPlanOptions options;
+  options.plots = args->plots;
+  options.celsius = args->celsius;
+  options.aloftLayer = args->aloft;
+  const MapPlanOptions plan = PlanOptionsFor(options, args->width, args->height, paint);
+  CMapScene scene;
+  PlanMapScene(index, &CompiledBaseMap(), projection, current, plan, scene);
+  // Named as the program names a set: by its file, without the folder.
+  const std::string title =
+      MapPageTitle(set.GetTitle().empty() ? Utf8ToCp1252(std::filesystem::path(args->set).stem().string()) : set.GetTitle());
+  auto failed = [](FileError error, const std::string& path) {
+    std::cerr << CDocument::FileErrorMessage(error, path, true) << '\n';
     return kBadInput;
+  };
+  if (!args->png.empty()) {
+    const QImage image = RenderMapImage(scene, index, paint);
+    std::string bytes;
+    if (image.isNull() || !EncodePng(image, bytes)) return failed(FileError::ioError, args->png);
+    if (const FileError saved = WriteFileSafely(args->png, bytes); saved != FileError::none) {
+      return failed(saved, args->png);
+    }
   }
-  const FileError saved = WriteFileSafely(args->png, bytes);
-  if (saved != FileError::none) {
-    std::cerr << (CDocument::FileErrorMessage(saved, args->png, true)) << '\n';
-    return kBadInput;
+  if (!args->svg.empty()) {
+    if (const FileError saved = WriteMapSvg(args->svg, scene, index, paint, title); saved != FileError::none) {
+      return failed(saved, args->svg);
+    }
+  }
+  if (!args->pdf.empty()) {
+    MapPageRequest page;
+    page.index = &index;
+    page.base = &CompiledBaseMap();
+    page.shown = projection;
+    page.currentReport = current;
+    page.plan = options;
+    page.paint = paint;
+    page.title = title;
+    if (const FileError saved = WriteMapPdf(args->pdf, page, DefaultPageSize(QLocale())); saved != FileError::none) {
+      return failed(saved, args->pdf);
+    }
   }
   return kOk;
 }

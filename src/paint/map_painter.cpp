@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-#include "core/map/land_data.h"
+#include "core/map/base_map.h"
 
 static void InitMapResources() { Q_INIT_RESOURCE(nimbulon_map); }
 
@@ -24,16 +24,28 @@ const QColor kOutside(200, 204, 208);
 const QColor kSea(214, 230, 244);
 const QColor kLand(243, 239, 227);
 const QColor kCoast(128, 142, 128);
+const QColor kShore(120, 150, 180);
+const QColor kRiver(140, 175, 215);
+const QColor kBorder(150, 100, 130);
+const QColor kSubunitBorder(175, 160, 165);
 const QColor kGraticule(170, 192, 214);
+const QColor kGraticuleText(90, 110, 135);
 const QColor kStation(140, 140, 140);
 const QColor kInk(40, 40, 40);
+const QColor kCountryText(125, 95, 115);
+const QColor kSubunitText(150, 135, 140);
+const QColor kTemperature(170, 40, 40);
+const QColor kDewpoint(30, 120, 60);
+const QColor kAloft(214, 110, 0);
+const QColor kHalo(255, 255, 255, 190);
 
 constexpr qreal kDotRadius = 4.5;
 constexpr qreal kStaffLength = 24.0;
+constexpr qreal kAloftStaffLength = 30.0;
 constexpr qreal kFeather = 9.0;
 constexpr qreal kFeatherStep = 3.5;
 
-QFont MapFont(bool bold) {
+QFont LabelFont(bool bold) {
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setPixelSize(11);
   font.setBold(bold);
@@ -41,33 +53,168 @@ QFont MapFont(bool bold) {
   return font;
 }
 
-QString DegreesText(int degrees, bool meridian) {
-  const QChar hemisphere = meridian ? (degrees < 0 ? 'W' : 'E') : (degrees < 0 ? 'S' : 'N');
-  if (degrees == 0) return QStringLiteral("0%1").arg(QChar(0xB0));
-  return QStringLiteral("%1%2%3").arg(std::abs(degrees)).arg(QChar(0xB0)).arg(hemisphere);
+QFont PlaceFont() {
+  QFont font = LabelFont(true);
+  font.setPixelSize(10);
+  font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
+  return font;
 }
 
-void ToPolygon(const std::vector<float>& xy, const MapPolyline& line, QPolygonF& polygon) {
+// Core texts are Windows-1252; the map's (identifiers, degrees, codes)
+// agree with Latin-1.
+QString Latin1(const std::string& text) { return QString::fromLatin1(text.data(), qsizetype(text.size())); }
+
+QRectF ToRect(const MapBox& box) { return QRectF(box.left, box.top, box.width, box.height); }
+
+void ToPolygon(const MapSceneShapes& shapes, const MapPolyline& line, QPolygonF& polygon) {
   polygon.resize(qsizetype(line.count));
   for (std::uint32_t i = 0; i < line.count; ++i) {
-    polygon[qsizetype(i)] = QPointF(xy[2 * (line.first + i)], xy[2 * (line.first + i) + 1]);
+    polygon[qsizetype(i)] = QPointF(shapes.xy[2 * (line.first + i)], shapes.xy[2 * (line.first + i) + 1]);
   }
+}
+
+void FillLayer(QPainter& painter, const MapSceneShapes& shapes, const QColor& color) {
+  QPainterPath path;
+  path.setFillRule(Qt::OddEvenFill);
+  QPolygonF ring;
+  for (const MapPolyline& r : shapes.lines) {
+    ToPolygon(shapes, r, ring);
+    path.addPolygon(ring);
+    path.closeSubpath();
+  }
+  painter.fillPath(path, color);
+}
+
+void StrokeLayer(QPainter& painter, const MapSceneShapes& shapes, QPen pen) {
+  // A cosmetic pen: its width whatever the scale, and drawn without the
+  // stroker when it is thin, which would cost more than the rest.
+  pen.setCosmetic(true);
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  QPolygonF line;
+  for (const MapPolyline& l : shapes.lines) {
+    ToPolygon(shapes, l, line);
+    painter.drawPolyline(line);
+  }
+}
+
+// A wind barb from a circle of the given radius round the centre: the
+// staff towards where the wind comes from, a pennant for 50 knots, a line
+// for 10, a half line for 5, to the nearest five. Calm is a ring; a
+// variable wind (direction 0) has no staff.
+void PaintBarb(QPainter& painter, const QPointF& c, int dir, int speed, qreal radius, qreal staff, bool south,
+               const QColor& color) {
+  int knots = (std::max(speed, 0) + 2) / 5 * 5;
+  painter.save();
+  painter.setPen(QPen(color, 1.3, Qt::SolidLine, Qt::RoundCap));
+  if (knots == 0) {
+    painter.setPen(QPen(color, 0.9));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(c, radius + 2.5, radius + 2.5);
+    painter.restore();
+    return;
+  }
+  if (dir <= 0 || dir > 360) {
+    painter.restore();
+    return;
+  }
+  const double a = dir * kPi / 180.0;
+  const QPointF u(std::sin(a), -std::cos(a));
+  // Feathers on the clockwise side in the northern hemisphere.
+  QPointF side(std::cos(a), std::sin(a));
+  if (south) side = -side;
+  painter.drawLine(c + u * radius, c + u * staff);
+  qreal along = staff;
+  painter.setBrush(color);
+  while (knots >= 50) {
+    const QPointF base = c + u * along;
+    const QPointF inner = c + u * (along - kFeatherStep * 1.6);
+    painter.drawPolygon(QPolygonF({base, base + side * kFeather, inner}));
+    along -= kFeatherStep * 2;
+    knots -= 50;
+  }
+  if (along < staff) along -= kFeatherStep * 0.4;
+  while (knots >= 10) {
+    const QPointF base = c + u * along;
+    painter.drawLine(base, base + side * kFeather + u * 2.5);
+    along -= kFeatherStep;
+    knots -= 10;
+  }
+  if (knots >= 5) {
+    // A lone half barb stands back from the staff's end.
+    if (along == staff) along -= kFeatherStep;
+    const QPointF base = c + u * along;
+    painter.drawLine(base, base + side * (kFeather / 2) + u * 1.25);
+  }
+  painter.restore();
+}
+
+// The station circle in its flight rules' colour, filled by quarters of
+// sky cover from the top clockwise.
+void PaintSkyCircle(QPainter& painter, const QPointF& c, qreal radius, int rules, int sky) {
+  const QColor color = FlightRulesColor(rules);
+  const QRectF r(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(Qt::white);
+  painter.drawEllipse(r);
+  painter.setBrush(color);
+  if (sky >= kSkyOvercast) {
+    painter.drawEllipse(r);
+  } else if (sky > kSkyClear) {
+    painter.drawPie(r, 90 * 16, -sky * 90 * 16);
+  }
+  painter.setPen(QPen(color.darker(130), 1.5));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawEllipse(r);
+}
+
+// The thunderstorm of the plots: a post with a flag whose lightning ends
+// in an arrow.
+void PaintStormSymbol(QPainter& painter, const QRectF& box) {
+  const qreal h = std::min<qreal>(box.height() - 2, 11.0);
+  const QPointF o(box.left() + 1.5, box.center().y() - h / 2);
+  painter.save();
+  painter.setPen(QPen(QColor(150, 30, 30), 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPolyline(QPolygonF({o + QPointF(0, h), o, o + QPointF(6.5, 0), o + QPointF(3.5, h * 0.45),
+                                  o + QPointF(7, h * 0.45), o + QPointF(4, h)}));
+  painter.setBrush(QColor(150, 30, 30));
+  painter.drawPolygon(QPolygonF({o + QPointF(4, h), o + QPointF(3.6, h - 3), o + QPointF(5.9, h - 2.1)}));
+  painter.restore();
+}
+
+void PaintBolt(QPainter& painter, const QPointF& o) {
+  painter.setPen(QPen(QColor(107, 78, 0), 0.8));
+  painter.setBrush(QColor(255, 210, 31));
+  painter.drawPolygon(QPolygonF({o + QPointF(3, 0), o + QPointF(0, 6), o + QPointF(2.5, 6), o + QPointF(1, 11),
+                                 o + QPointF(6.5, 4), o + QPointF(4, 4), o + QPointF(6, 0)}));
+}
+
+void PaintTextBox(QPainter& painter, const MapBox& box, const QString& text, const QColor& color, bool halo) {
+  const QRectF r = ToRect(box);
+  if (halo) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kHalo);
+    painter.drawRoundedRect(r, 2.5, 2.5);
+  }
+  painter.setPen(color);
+  painter.drawText(r, Qt::AlignCenter | Qt::TextDontClip | Qt::TextSingleLine, text);
 }
 
 }  // namespace
 
-const CLandData& CompiledLand() {
-  static const CLandData land = [] {
+const CBaseMap& CompiledBaseMap() {
+  static const CBaseMap base = [] {
     InitMapResources();
-    CLandData data;
-    QFile file(QStringLiteral(":/nimbulon-map/land-50m.bin"));
+    CBaseMap data;
+    QFile file(QStringLiteral(":/nimbulon-map/base-50m.bin"));
     if (file.open(QIODevice::ReadOnly)) {
       const QByteArray bytes = file.readAll();
       data.Read(std::string_view(bytes.constData(), std::size_t(bytes.size())));
     }
     return data;
   }();
-  return land;
+  return base;
 }
 
 QColor FlightRulesColor(int rules) {
@@ -80,7 +227,32 @@ QColor FlightRulesColor(int rules) {
   }
 }
 
-void CMapPainter::PaintBase(QPainter& painter, const CMapScene& scene, const MapPaintOptions& options) {
+QColor MapSeaColor() { return kSea; }
+QColor MapLandColor() { return kLand; }
+QColor MapAloftColor() { return kAloft; }
+
+std::array<MapTextMetrics, kFontCount> CMapPainter::FontMetrics() {
+  std::array<MapTextMetrics, kFontCount> metrics;
+  // Station labels measure in the bold of the current one, the widest.
+  const QFont fonts[kFontCount] = {LabelFont(true), PlaceFont()};
+  for (int f = 0; f < kFontCount; ++f) {
+    const QFontMetricsF m(fonts[f]);
+    for (int c = 0x20; c < 0x7F; ++c) metrics[std::size_t(f)].advance[std::size_t(c - 0x20)] = float(m.horizontalAdvance(QChar(c)));
+    metrics[std::size_t(f)].height = float(std::ceil(m.height()));
+  }
+  return metrics;
+}
+
+MapPlanOptions PlanOptionsFor(const MapPlanOptions& options, int width, int height, const MapPaintOptions& paint) {
+  static const std::array<MapTextMetrics, kFontCount> metrics = CMapPainter::FontMetrics();
+  MapPlanOptions out = options;
+  out.fonts = metrics;
+  out.labels = options.labels && paint.labels;
+  out.legend = CMapPainter::LegendBox(width, height, paint);
+  return out;
+}
+
+void CMapPainter::PaintBase(QPainter& painter, const CMapScene& scene, const MapPaintOptions&) {
   const CMapProjection& p = scene.projection;
   const QRectF view(0, 0, p.Width(), p.Height());
   painter.save();
@@ -90,48 +262,22 @@ void CMapPainter::PaintBase(QPainter& painter, const CMapScene& scene, const Map
                            .intersected(view.adjusted(-1, -1, 1, 1));
   painter.fillRect(world, kSea);
 
-  QPainterPath land;
-  land.setFillRule(Qt::OddEvenFill);
-  QPolygonF ring;
-  for (const MapPolyline& r : scene.landRings) {
-    ToPolygon(scene.landXY, r, ring);
-    land.addPolygon(ring);
-    land.closeSubpath();
-  }
   // Filled without antialiasing, which would cost three times the rest:
-  // the antialiased coastline drawn over it smooths the edge.
+  // the antialiased outlines drawn over them smooth the edges.
   painter.setRenderHint(QPainter::Antialiasing, false);
-  painter.fillPath(land, kLand);
+  FillLayer(painter, scene.layers[kSceneLand], kLand);
+  FillLayer(painter, scene.layers[kSceneLakes], kSea);
   painter.setRenderHint(QPainter::Antialiasing, true);
-
-  // A cosmetic pen: one pixel whatever the scale, and drawn without the
-  // stroker, which would cost more than the rest of the picture.
-  QPen coast(kCoast, 1.0);
-  coast.setCosmetic(true);
-  painter.setPen(coast);
-  painter.setBrush(Qt::NoBrush);
-  QPolygonF line;
-  for (const MapPolyline& c : scene.coastLines) {
-    ToPolygon(scene.coastXY, c, line);
-    painter.drawPolyline(line);
-  }
+  StrokeLayer(painter, scene.layers[kSceneRivers], QPen(kRiver, 0.9));
+  StrokeLayer(painter, scene.layers[kSceneCoast], QPen(kCoast, 1.0));
+  StrokeLayer(painter, scene.layers[kSceneShores], QPen(kShore, 1.0));
+  StrokeLayer(painter, scene.layers[kSceneSubunitBorders], QPen(kSubunitBorder, 0.9, Qt::DashLine));
+  StrokeLayer(painter, scene.layers[kSceneBorders], QPen(kBorder, 1.3));
 
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setPen(QPen(kGraticule, 1.0, Qt::DotLine));
   for (const MapGraticuleLine& g : scene.graticule) {
     painter.drawLine(QPointF(g.x1, g.y1), QPointF(g.x2, g.y2));
-  }
-  if (options.labels) {
-    painter.setFont(MapFont(false));
-    painter.setPen(QColor(90, 110, 135));
-    for (const MapGraticuleLine& g : scene.graticule) {
-      const QString text = DegreesText(g.degrees, g.meridian);
-      if (g.meridian) {
-        painter.drawText(QPointF(g.x1 + 3, std::max(g.y1, 0.0f) + 12), text);
-      } else {
-        painter.drawText(QPointF(std::max(g.x1, 0.0f) + 3, g.y1 - 3), text);
-      }
-    }
   }
   painter.restore();
 }
@@ -174,11 +320,7 @@ const QPixmap& CMapPainter::StormSprite(qreal dpr) {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.scale(dpr, dpr);
-    p.setPen(QPen(QColor(107, 78, 0), 0.8));
-    p.setBrush(QColor(255, 210, 31));
-    const QPointF o(0.7, 0.8);
-    p.drawPolygon(QPolygonF({o + QPointF(3, 0), o + QPointF(0, 6), o + QPointF(2.5, 6), o + QPointF(1, 11),
-                             o + QPointF(6.5, 4), o + QPointF(4, 4), o + QPointF(6, 0)}));
+    PaintBolt(p, QPointF(0.7, 0.8));
     p.end();
     m_bolt = QPixmap::fromImage(image);
     m_bolt.setDevicePixelRatio(dpr);
@@ -191,13 +333,11 @@ const QImage& CMapPainter::Label(const std::string& id, bool bold, qreal dpr) {
     m_labels.clear();
     m_dLabelRatio = dpr;
   }
-  // Identifiers are Windows-1252 bytes; the map shows them as Latin-1,
-  // which agrees for every character a station identifier uses.
-  const QString text = QString::fromLatin1(id.data(), qsizetype(id.size()));
+  const QString text = Latin1(id);
   const QString key = (bold ? QStringLiteral("B") : QStringLiteral("R")) + text;
   auto it = m_labels.find(key);
   if (it != m_labels.end()) return *it;
-  const QFont font = MapFont(bold);
+  const QFont font = LabelFont(bold);
   const QFontMetricsF metrics(font);
   const QSizeF size(metrics.horizontalAdvance(text) + 6, metrics.height() + 2);
   QImage image(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr)),
@@ -216,73 +356,17 @@ const QImage& CMapPainter::Label(const std::string& id, bool bold, qreal dpr) {
   return *m_labels.insert(key, image);
 }
 
-void CMapPainter::PaintBarb(QPainter& painter, const MapMark& mark, const MapReport& report, bool south) {
-  const QPointF c(mark.x, mark.y);
-  // Speeds to the nearest five knots: a pennant for 50, a line for 10, a
-  // half line for 5. Calm is a ring; a variable wind has no direction.
-  int knots = (std::max(report.windSpeed, 0) + 2) / 5 * 5;
-  if (knots == 0) {
-    painter.save();
-    painter.setPen(QPen(kInk, 0.9));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(c, kDotRadius + 2.5, kDotRadius + 2.5);
-    painter.restore();
-    return;
-  }
-  if (report.windDir <= 0 || report.windDir > 360) return;
-  const double a = report.windDir * kPi / 180.0;
-  // Towards where the wind comes from, north up.
-  const QPointF u(std::sin(a), -std::cos(a));
-  // Feathers on the clockwise side in the northern hemisphere.
-  QPointF side(std::cos(a), std::sin(a));
-  if (south) side = -side;
-  const QPointF start = c + u * kDotRadius;
-  const QPointF end = c + u * kStaffLength;
-  painter.drawLine(start, end);
-  qreal along = kStaffLength;
-  painter.setBrush(kInk);
-  while (knots >= 50) {
-    const QPointF base = c + u * along;
-    const QPointF inner = c + u * (along - kFeatherStep * 1.6);
-    painter.drawPolygon(QPolygonF({base, base + side * kFeather, inner}));
-    along -= kFeatherStep * 2;
-    knots -= 50;
-  }
-  if (along < kStaffLength) along -= kFeatherStep * 0.4;
-  while (knots >= 10) {
-    const QPointF base = c + u * along;
-    painter.drawLine(base, base + side * kFeather + u * 2.5);
-    along -= kFeatherStep;
-    knots -= 10;
-  }
-  if (knots >= 5) {
-    // A lone half barb stands back from the staff's end.
-    if (along == kStaffLength) along -= kFeatherStep;
-    const QPointF base = c + u * along;
-    painter.drawLine(base, base + side * (kFeather / 2) + u * 1.25);
-  }
-}
-
-void CMapPainter::PaintMarks(QPainter& painter, const CMapScene& scene, const CMapIndex& index,
-                             const MapPaintOptions& options) {
-  const CMapProjection& p = scene.projection;
-  const qreal dpr = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
-  painter.save();
-  if (scene.stationsShown && !scene.stationXY.empty()) {
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(kStation, 2.0, Qt::SolidLine, Qt::SquareCap));
-    QPolygonF points(qsizetype(scene.stationXY.size() / 2));
-    for (qsizetype i = 0; i < points.size(); ++i) {
-      points[i] = QPointF(scene.stationXY[std::size_t(2 * i)], scene.stationXY[std::size_t(2 * i + 1)]);
+void CMapPainter::PaintDots(QPainter& painter, const CMapScene& scene, const MapPaintOptions& options, qreal dpr) {
+  if (options.vector) {
+    for (const MapMark& m : scene.marks) {
+      painter.setPen(QPen(kInk, 0.9));
+      painter.setBrush(FlightRulesColor(m.rules));
+      painter.drawEllipse(QPointF(m.x, m.y), kDotRadius, kDotRadius);
     }
-    painter.drawPoints(points);
-  }
-
-  const std::vector<MapReport>& reports = index.Reports();
-  painter.setRenderHint(QPainter::Antialiasing, true);
-  painter.setPen(QPen(kInk, 1.3, Qt::SolidLine, Qt::RoundCap));
-  for (const MapMark& m : scene.marks) {
-    if (m.details) PaintBarb(painter, m, reports[std::size_t(m.report)], p.Latitude(m.y) < 0);
+    for (const MapMark& m : scene.marks) {
+      if (m.storm) PaintBolt(painter, QPointF(m.x + 6.5 - 4 + 0.7, m.y - 9.5 - 6.5 + 0.8));
+    }
+    return;
   }
   // Dots and storm marks are the same few pictures many times over: one
   // batch of fragments for each run of one picture keeps the drawing order.
@@ -312,6 +396,94 @@ void CMapPainter::PaintMarks(QPainter& painter, const CMapScene& scene, const CM
   }
   if (!m_fragments.empty()) painter.drawPixmapFragments(m_fragments.data(), int(m_fragments.size()), bolt);
   m_fragments.clear();
+}
+
+void CMapPainter::PaintPlot(QPainter& painter, const MapPlot& plot, const MapReport& report, bool current,
+                            bool texts, bool south) {
+  const QPointF c(plot.x, plot.y);
+  if (texts) {
+    painter.setFont(LabelFont(false));
+    static const QColor colors[kPlotFieldCount] = {kTemperature, kDewpoint, kInk, kInk, kInk};
+    for (int f = 0; f < kPlotFieldCount; ++f) {
+      const MapPlotText& t = plot.layout.fields[std::size_t(f)];
+      if (t.text.empty()) continue;
+      if (f == kPlotId && current) painter.setFont(LabelFont(true));
+      PaintTextBox(painter, t.box, Latin1(t.text), colors[f], true);
+      if (f == kPlotId && current) painter.setFont(LabelFont(false));
+    }
+  }
+  if (plot.layout.storm.width > 0) PaintStormSymbol(painter, ToRect(plot.layout.storm));
+  PaintBarb(painter, c, report.windDir, report.windSpeed, kPlotCircleRadius, kStaffLength + 4, south, kInk);
+  PaintSkyCircle(painter, c, kPlotCircleRadius, report.rules, report.sky);
+  if (current) {
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::white, 4.0));
+    painter.drawEllipse(c, kPlotCircleRadius + 3.5, kPlotCircleRadius + 3.5);
+    painter.setPen(QPen(QColor(0, 0, 0), 2.0));
+    painter.drawEllipse(c, kPlotCircleRadius + 3.5, kPlotCircleRadius + 3.5);
+  }
+}
+
+void CMapPainter::PaintLabels(QPainter& painter, const CMapScene& scene, const MapPaintOptions& options, qreal dpr,
+                              bool places) {
+  for (const MapLabel& l : scene.labels) {
+    const bool place = l.kind == kLabelCountry || l.kind == kLabelSubunit;
+    if (place != places) continue;
+    switch (l.kind) {
+      case kLabelCountry:
+      case kLabelSubunit:
+        painter.setFont(PlaceFont());
+        painter.setPen(l.kind == kLabelCountry ? kCountryText : kSubunitText);
+        painter.drawText(ToRect(l.box), Qt::AlignCenter | Qt::TextDontClip | Qt::TextSingleLine, Latin1(l.text));
+        break;
+      case kLabelMeridian:
+      case kLabelParallel:
+        painter.setFont(LabelFont(false));
+        painter.setPen(kGraticuleText);
+        painter.drawText(ToRect(l.box), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip | Qt::TextSingleLine,
+                         QStringLiteral(" ") + Latin1(l.text));
+        break;
+      case kLabelCurrent:
+      case kLabelStation:
+        if (options.vector) {
+          painter.setFont(LabelFont(l.kind == kLabelCurrent));
+          PaintTextBox(painter, l.box, Latin1(l.text), kInk, true);
+        } else {
+          painter.drawImage(QPointF(l.box.left, l.box.top), Label(l.text, l.kind == kLabelCurrent, dpr));
+        }
+        break;
+    }
+  }
+}
+
+void CMapPainter::PaintMarks(QPainter& painter, const CMapScene& scene, const CMapIndex& index,
+                             const MapPaintOptions& options) {
+  const CMapProjection& p = scene.projection;
+  const qreal dpr = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+  const std::vector<MapReport>& reports = index.Reports();
+  painter.save();
+  if (scene.stationsShown && !scene.stationXY.empty()) {
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(kStation, 2.0, Qt::SolidLine, Qt::SquareCap));
+    QPolygonF points(qsizetype(scene.stationXY.size() / 2));
+    for (qsizetype i = 0; i < points.size(); ++i) {
+      points[i] = QPointF(scene.stationXY[std::size_t(2 * i)], scene.stationXY[std::size_t(2 * i + 1)]);
+    }
+    painter.drawPoints(points);
+  }
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  if (options.labels) PaintLabels(painter, scene, options, dpr, true);
+
+  for (const MapAloftBarb& a : scene.aloft) {
+    PaintBarb(painter, QPointF(a.x, a.y), a.dir, a.speed, 0.0, kAloftStaffLength, p.Latitude(a.y) < 0, kAloft);
+  }
+  for (const MapMark& m : scene.marks) {
+    if (!m.details) continue;
+    const MapReport& r = reports[std::size_t(m.report)];
+    PaintBarb(painter, QPointF(m.x, m.y), r.windDir, r.windSpeed, kDotRadius, kStaffLength, p.Latitude(m.y) < 0,
+              kInk);
+  }
+  PaintDots(painter, scene, options, dpr);
   if (scene.current >= 0) {
     const MapMark& m = scene.marks[std::size_t(scene.current)];
     painter.setBrush(Qt::NoBrush);
@@ -320,42 +492,177 @@ void CMapPainter::PaintMarks(QPainter& painter, const CMapScene& scene, const CM
     painter.setPen(QPen(QColor(0, 0, 0), 2.0));
     painter.drawEllipse(QPointF(m.x, m.y), kDotRadius + 4, kDotRadius + 4);
   }
+  for (std::size_t k = 0; k < scene.plots.size(); ++k) {
+    const MapPlot& plot = scene.plots[k];
+    PaintPlot(painter, plot, reports[std::size_t(plot.report)], int(k) == scene.currentPlot, options.labels,
+              p.Latitude(plot.y) < 0);
+  }
   if (options.labels) {
-    for (std::size_t k = 0; k < scene.marks.size(); ++k) {
-      const MapMark& m = scene.marks[k];
-      const bool current = int(k) == scene.current;
-      if (!m.details && !current) continue;
-      const QImage& label = Label(reports[std::size_t(m.report)].id, current, dpr);
-      painter.drawImage(QPointF(m.x + kDotRadius + 4, m.y + 2), label);
-    }
-    PaintLegend(painter, scene);
+    PaintLabels(painter, scene, options, dpr, false);
+    if (options.legend) PaintLegend(painter, scene, options);
   }
   painter.restore();
 }
 
-void CMapPainter::PaintLegend(QPainter& painter, const CMapScene& scene) {
-  const QFont font = MapFont(false);
-  const QFontMetricsF metrics(font);
-  qreal width = 8;
-  for (int r = 0; r < kFlightRulesCount; ++r) width += 2 * kDotRadius + 6 + metrics.horizontalAdvance(FlightRulesName(r)) + 8;
-  const qreal height = metrics.height() + 8;
-  const QRectF box(6, scene.projection.Height() - height - 6, width, height);
+// The legend: a box in the lower left corner, folded to its title.
+namespace {
+
+constexpr qreal kLegendMargin = 6;
+constexpr qreal kLegendPad = 7;
+constexpr qreal kLegendWidth = 226;
+constexpr qreal kLegendRow = 17;
+
+struct LegendRows {
+  int rows = 0;
+  qreal plotHeight = 0;
+};
+
+LegendRows CountRows(const MapLegendContent& content) {
+  // Title, flight rules, sky cover, winds, storm, borders; aloft; a plot.
+  LegendRows r;
+  r.rows = 6 + (content.aloftLayer > 0 ? 1 : 0);
+  r.plotHeight = content.plots ? 58 : 0;
+  return r;
+}
+
+const char* const kLegendTitle = "Legend";
+
+}  // namespace
+
+QRectF CMapPainter::LegendRect(int width, int height, const MapLegendContent& content, bool collapsed) {
+  (void)width;
+  const QFontMetricsF metrics(LabelFont(true));
+  if (collapsed) {
+    const qreal w = metrics.horizontalAdvance(QString::fromLatin1(kLegendTitle)) + 2 * kLegendPad + 14;
+    const qreal h = metrics.height() + 8;
+    return QRectF(kLegendMargin, height - kLegendMargin - h, w, h);
+  }
+  const LegendRows rows = CountRows(content);
+  const qreal h = 2 * kLegendPad + rows.rows * kLegendRow + rows.plotHeight;
+  return QRectF(kLegendMargin, height - kLegendMargin - h, kLegendWidth, h);
+}
+
+QRectF CMapPainter::LegendToggleRect(const QRectF& legend, bool collapsed) {
+  if (collapsed) return legend;
+  return QRectF(legend.left(), legend.top(), legend.width(), kLegendPad + kLegendRow);
+}
+
+MapBox CMapPainter::LegendBox(int width, int height, const MapPaintOptions& options) {
+  if (!options.labels || !options.legend) return MapBox{};
+  const QRectF r = LegendRect(width, height, options.legendContent, options.legendCollapsed);
+  return MapBox{float(r.left()), float(r.top()), float(r.width()), float(r.height())};
+}
+
+void CMapPainter::PaintLegend(QPainter& painter, const CMapScene& scene, const MapPaintOptions& options) {
+  const CMapProjection& proj = scene.projection;
+  const MapLegendContent& content = options.legendContent;
+  const QRectF box = LegendRect(proj.Width(), proj.Height(), content, options.legendCollapsed);
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setPen(QColor(160, 160, 160));
-  painter.setBrush(QColor(255, 255, 255, 215));
+  painter.setBrush(QColor(255, 255, 255, 225));
   painter.drawRoundedRect(box, 3, 3);
-  painter.setFont(font);
-  qreal x = box.left() + 8;
-  const qreal cy = box.center().y();
+  const QFont bold = LabelFont(true), plain = LabelFont(false);
+  const QFontMetricsF metrics(plain);
+  // The fold mark: a triangle pointing up to unfold, down to fold.
+  auto foldMark = [&](const QPointF& c, bool up) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kInk);
+    const qreal s = up ? -1 : 1;
+    painter.drawPolygon(QPolygonF({c + QPointF(-4, -2 * s), c + QPointF(4, -2 * s), c + QPointF(0, 3 * s)}));
+  };
+  const qreal left = box.left() + kLegendPad;
+  qreal y = box.top() + kLegendPad;
+  auto text = [&](qreal x, qreal rowTop, const QString& t, const QColor& color = kInk) {
+    painter.setPen(color);
+    painter.drawText(QPointF(x, rowTop + kLegendRow / 2 + metrics.ascent() / 2 - 1), t);
+    return x + metrics.horizontalAdvance(t);
+  };
+  painter.setFont(bold);
+  if (options.legendCollapsed) {
+    text(left, box.top() + (box.height() - kLegendRow) / 2, QString::fromLatin1(kLegendTitle));
+    foldMark(QPointF(box.right() - kLegendPad - 4, box.center().y()), true);
+    painter.restore();
+    return;
+  }
+  text(left, y, QString::fromLatin1(kLegendTitle));
+  foldMark(QPointF(box.right() - kLegendPad - 4, y + kLegendRow / 2), false);
+  y += kLegendRow;
+  painter.setFont(plain);
+  const QString degrees = content.celsius ? QStringLiteral("\u00B0C") : QStringLiteral("\u00B0F");
+
+  // Flight rules.
+  qreal x = left;
   for (int r = 0; r < kFlightRulesCount; ++r) {
     painter.setPen(QPen(kInk, 0.9));
     painter.setBrush(FlightRulesColor(r));
-    painter.drawEllipse(QPointF(x + kDotRadius, cy), kDotRadius, kDotRadius);
-    x += 2 * kDotRadius + 4;
-    painter.setPen(kInk);
-    const QString name = QString::fromLatin1(FlightRulesName(r));
-    painter.drawText(QPointF(x, cy + metrics.ascent() / 2 - 1), name);
-    x += metrics.horizontalAdvance(name) + 10;
+    painter.drawEllipse(QPointF(x + kDotRadius, y + kLegendRow / 2), kDotRadius, kDotRadius);
+    x = text(x + 2 * kDotRadius + 3, y, QString::fromLatin1(FlightRulesName(r))) + 9;
   }
+  y += kLegendRow;
+  // Sky cover, as the plots fill their circles.
+  x = left;
+  static const char* const kSky[] = {"CLR", "FEW", "SCT", "BKN", "OVC"};
+  for (int s = kSkyClear; s <= kSkyOvercast; ++s) {
+    PaintSkyCircle(painter, QPointF(x + 5, y + kLegendRow / 2), 5, kRulesVFR, s);
+    x = text(x + 13, y, QString::fromLatin1(kSky[s])) + 7;
+  }
+  y += kLegendRow;
+  // Winds: calm, 5, 10 and 50 knots, from the west.
+  x = left;
+  const qreal cy = y + kLegendRow / 2 + 3;
+  PaintBarb(painter, QPointF(x + 5, cy - 3), 270, 0, 2.5, 0, false, kInk);
+  x = text(x + 13, y, QStringLiteral("calm")) + 8;
+  for (const int knots : {5, 10, 50}) {
+    PaintBarb(painter, QPointF(x + 22, cy), 270, knots, 0, 22, false, kInk);
+    x = text(x + 25, y, QStringLiteral("%1 kt").arg(knots)) + 8;
+  }
+  y += kLegendRow;
+  // Storms, in both kinds of mark.
+  x = left;
+  PaintBolt(painter, QPointF(x, y + 3));
+  PaintStormSymbol(painter, QRectF(x + 12, y + 2, 10, kLegendRow - 4));
+  text(x + 26, y, QStringLiteral("thunderstorm"));
+  y += kLegendRow;
+  if (content.aloftLayer > 0) {
+    x = left;
+    PaintBarb(painter, QPointF(x + 26, y + kLegendRow / 2 + 3), 270, 25, 0, 26, false, kAloft);
+    text(x + 32, y, QStringLiteral("winds aloft, layer %1").arg(content.aloftLayer), kAloft);
+    y += kLegendRow;
+  }
+  // Borders.
+  x = left;
+  painter.setPen(QPen(kBorder, 1.3));
+  painter.drawLine(QPointF(x, y + kLegendRow / 2), QPointF(x + 18, y + kLegendRow / 2));
+  x = text(x + 22, y, QStringLiteral("country")) + 10;
+  painter.setPen(QPen(kSubunitBorder, 0.9, Qt::DashLine));
+  painter.drawLine(QPointF(x, y + kLegendRow / 2), QPointF(x + 18, y + kLegendRow / 2));
+  text(x + 22, y, QStringLiteral("state, province"));
+  y += kLegendRow;
+  if (content.plots) {
+    // A plot with the names of its places.
+    const QPointF c(left + 58, y + 26);
+    PaintSkyCircle(painter, c, kPlotCircleRadius, kRulesVFR, kSkyScattered);
+    PaintBarb(painter, c, 320, 15, kPlotCircleRadius, kStaffLength, false, kInk);
+    painter.setFont(plain);
+    const qreal h = metrics.height();
+    auto at = [&](const QString& t, qreal right, qreal top, const QColor& color, bool alignRight) {
+      const qreal w = metrics.horizontalAdvance(t);
+      painter.setPen(color);
+      painter.drawText(QPointF(alignRight ? right - w : right, top + metrics.ascent()), t);
+    };
+    at(QStringLiteral("T"), c.x() - 8, c.y() - h / 2 - (h - 2), kTemperature, true);
+    at(QStringLiteral("Vis"), c.x() - 8, c.y() - h / 2, kInk, true);
+    at(QStringLiteral("Td"), c.x() - 8, c.y() - h / 2 + (h - 2), kDewpoint, true);
+    at(QStringLiteral("Alt"), c.x() + 8, c.y() - h / 2 - (h - 2), kInk, false);
+    at(QStringLiteral("ID"), c.x() - 5, c.y() + 7, kInk, false);
+    painter.setPen(kInk);
+    const qreal tx = left + 92;
+    painter.drawText(QPointF(tx, y + 12), QStringLiteral("T, Td: ") + degrees);
+    painter.drawText(QPointF(tx, y + 26), QStringLiteral("Vis: miles"));
+    painter.drawText(QPointF(tx, y + 40), QStringLiteral("Alt: 992 = 29.92 inHg"));
+  }
+  painter.restore();
 }
 
 QImage RenderMapImage(const CMapScene& scene, const CMapIndex& index, const MapPaintOptions& options) {

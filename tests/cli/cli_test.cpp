@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QColor>
+#include <QDate>
 #include <QImage>
 
 #include <algorithm>
@@ -19,8 +20,10 @@
 #include <vector>
 
 #include "cli_fixture.h"
+#include "support/pdf_text.h"
 #include "core/app/version.h"
 #include "core/framework/archive.h"
+#include "core/framework/file_io.h"
 #include "core/map/map_projection.h"
 #include "core/stations/station_data.h"
 #include "core/weather/weather_data.h"
@@ -522,6 +525,115 @@ TEST_F(MapCommandTest, DefaultsAndMistakes) {
   EXPECT_FALSE(std::filesystem::exists(blocked));
   dir.Write("bad.wx", "not a weather set");
   EXPECT_EQ(Run({"map", dir.File("bad.wx"), "--stations", dir.File("map.loc"), "--png", png}).code, 1);
+}
+
+// The base map in the picture, at places the land used to be painted over
+// the sea: PNG as drawn, SVG as the desktop's SVG library renders it.
+TEST_F(MapCommandTest, SeaLakesLandAndBordersAreWhereTheyAre) {
+  struct View {
+    const char* area;
+    struct Point {
+      const char* name;
+      double lonDeg, latDeg;
+      bool water;
+    };
+    std::vector<Point> points;
+  };
+  const View views[] = {
+      {"-4200,1200,3600,4500",
+       {{"Norwegian Sea", 2.0, 67.0, true},
+        {"Norwegian Sea, north", 5.0, 68.8, true},
+        {"Davis Strait", -58.0, 67.0, true},
+        {"Denmark Strait", -27.0, 66.5, true},
+        {"Greenland", -40.0, 72.0, false},
+        {"Greenland, south", -45.0, 66.0, false},
+        {"Sweden", 17.0, 66.0, false}}},
+      {"-5400,-4800,2400,2880",
+       {{"Lake Michigan", -87.0, 43.8, true},
+        {"Lake Erie", -81.5, 42.2, true},
+        {"Lake Superior", -87.5, 47.5, true},
+        {"Ohio", -82.9, 40.3, false},
+        {"Michigan", -84.6, 43.5, false}}},
+      {"-10800,10800,-5400,5400",
+       {{"Norwegian Sea", 2.0, 67.0, true}, {"Chukchi Sea", -168.0, 71.0, true}, {"Siberia", 100.0, 66.5, false}}},
+  };
+  const bool haveSvgReader = std::system("command -v rsvg-convert >/dev/null 2>&1") == 0;
+  for (const View& v : views) {
+    const std::string png = dir.File("base.png"), svg = dir.File("base.svg"), rendered = dir.File("svg.png");
+    const Result r = Map({"--png", png, "--svg", svg, "--size", "900x600", "--area", v.area, "--no-labels"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<std::pair<std::string, QImage>> pictures = {{"png", QImage(QString::fromStdString(png))}};
+    if (haveSvgReader) {
+      ASSERT_EQ(std::system(("rsvg-convert -o '" + rendered + "' '" + svg + "'").c_str()), 0);
+      pictures.emplace_back("svg", QImage(QString::fromStdString(rendered)));
+    }
+    int a[4];
+    ASSERT_EQ(std::sscanf(v.area, "%d,%d,%d,%d", &a[0], &a[1], &a[2], &a[3]), 4);
+    const CMapProjection p = CMapProjection::Fit(GeoRect{double(a[0]), double(a[1]), double(a[2]), double(a[3])}, 900, 600);
+    for (const auto& [kind, image] : pictures) {
+      ASSERT_EQ(image.size(), QSize(900, 600)) << kind;
+      for (const auto& point : v.points) {
+        const QColor c = image.pixelColor(int(std::lround(p.ViewX(point.lonDeg * 60))),
+                                          int(std::lround(p.ViewY(point.latDeg * 60))));
+        // Sea and lakes are blue, land is cream: blue above red, or not.
+        EXPECT_EQ(c.blue() > c.red() + 15, point.water)
+            << kind << " " << point.name << ": " << c.name().toStdString();
+      }
+    }
+  }
+  // Minnesota to Manitoba: the border line is drawn somewhere on the way.
+  const std::string png = dir.File("border.png");
+  ASSERT_EQ(Map({"--png", png, "--size", "600x600", "--area", "-5760,-5580,2800,3040", "--no-labels"}).code, 0);
+  const QImage image(QString::fromStdString(png));
+  const CMapProjection p = CMapProjection::Fit(GeoRect{-5760, -5580, 2800, 3040}, 600, 600);
+  int bordered = 0;
+  for (double lat = 48.0; lat <= 50.0; lat += 0.005) {
+    const QColor c = image.pixelColor(int(std::lround(p.ViewX(-95.7 * 60))), int(std::lround(p.ViewY(lat * 60))));
+    if (c.red() > c.green() + 25 && c.blue() > c.green() + 10) ++bordered;
+  }
+  EXPECT_GT(bordered, 0);
+}
+
+TEST_F(MapCommandTest, PlotsAloftAndCelsiusReachEveryKindOfFile) {
+  const std::string svg = dir.File("plots.svg"), pdf = dir.File("plots.pdf");
+  const std::vector<std::string> common = {"--size", "1000x700", "--area", "-4800,-4440,2040,2340", "--plots"};
+  auto map = [&](std::vector<std::string> extra) {
+    extra.insert(extra.end(), common.begin(), common.end());
+    return Map(extra);
+  };
+  Result r = map({"--svg", svg, "--pdf", pdf});
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::string text;
+  ASSERT_EQ(ReadFileBytes(svg, text), FileError::none);
+  // KCCC: 18/16 (64 and 61 F), A2980, 2 miles, a storm; the legend in F.
+  EXPECT_NE(text.find(">KCCC<"), std::string::npos);
+  EXPECT_NE(text.find(">64<"), std::string::npos);
+  EXPECT_NE(text.find(">980<"), std::string::npos);
+  EXPECT_NE(text.find("T, Td: \u00B0F"), std::string::npos);
+  const std::vector<std::string> pages = testing::PdfPages(pdf);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_NE(pages[0].find("map - " + QDate::currentDate().toString(Qt::ISODate).toStdString()), std::string::npos)
+      << pages[0];
+  EXPECT_NE(pages[0].find("KCCC"), std::string::npos) << pages[0];
+  EXPECT_NE(pages[0].find("980"), std::string::npos) << pages[0];
+  // The same in Celsius, with the first winds-aloft layer named.
+  r = map({"--svg", svg, "--celsius", "--aloft", "1"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(ReadFileBytes(svg, text), FileError::none);
+  EXPECT_NE(text.find(">18<"), std::string::npos);
+  EXPECT_EQ(text.find(">64<"), std::string::npos);
+  EXPECT_NE(text.find("winds aloft, layer 1"), std::string::npos);
+  // Mistakes: a layer the dialog does not have, no output at all.
+  for (const char* level : {"0", "3", "first", ""}) {
+    r = map({"--svg", svg, "--aloft", level});
+    EXPECT_EQ(r.code, 2) << level;
+    EXPECT_NE(r.err.find("--aloft"), std::string::npos) << level;
+  }
+  r = map({});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("--png FILE, --svg FILE or --pdf FILE"), std::string::npos);
+  r = Map({"--pdf", dir.File("no-such-folder/map.pdf")});
+  EXPECT_EQ(r.code, 1);
 }
 
 TEST_F(CliTest, StationListAreaOutOfRangeIsAUsageError) {

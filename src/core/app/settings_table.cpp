@@ -16,7 +16,8 @@ constexpr SettingKey kAll[] = {
     kDepartureWidth,   kArrivalTransition, kArrivalWidth,         kRecentFile[0], kRecentFile[1],
     kRecentFile[2],    kRecentFile[3],     kPreviewPages,      kMapFramePosition, kDownloadUrl,
     kDownloadAreaOnly, kExportLayout,       kExportXPlaneFolder,   kExportFolder,  kExportFileName,
-    kFlightGearPort,   kRecentFileEncoding, kDownloadTimeout,
+    kFlightGearPort,   kRecentFileEncoding, kDownloadTimeout,  kMapPlots,      kMapCelsius,    kMapAloftLayer,
+    kMapLegendFolded,
 };
 
 }  // namespace

@@ -28,6 +28,7 @@ inline constexpr const char* kStationArea = "StationArea";
 inline constexpr const char* kRecentFileList = "Recent File List";
 inline constexpr const char* kSettings = "Settings";
 inline constexpr const char* kDownload = "Download";
+inline constexpr const char* kMap = "Map";
 
 inline constexpr SettingKey kPilotName{kPreferences, "Pilot Name", SettingType::text, "Skyler Dawnfield"};
 // Absent, it is 2 for every reader: the version Options shows is the one
@@ -88,6 +89,13 @@ inline constexpr SettingKey kExportFileName{kExport, "File Name", SettingType::s
 // Share Weather with FlightGear: the port of the feed on this computer.
 inline constexpr const char* kFlightGear = "FlightGear";
 inline constexpr SettingKey kFlightGearPort{kFlightGear, "Port", SettingType::integer, "5510"};
+// The map windows' View choices, shared by all of them: station plots where
+// they fit, their temperatures in Celsius, the winds-aloft layer shown (0
+// none, 1 or 2) and whether the legend is folded.
+inline constexpr SettingKey kMapPlots{kMap, "Station Plots", SettingType::integer, "1"};
+inline constexpr SettingKey kMapCelsius{kMap, "Celsius", SettingType::integer, "0"};
+inline constexpr SettingKey kMapAloftLayer{kMap, "Winds Aloft Layer", SettingType::integer, "0"};
+inline constexpr SettingKey kMapLegendFolded{kMap, "Legend Folded", SettingType::integer, "0"};
 
 }  // namespace settings
 

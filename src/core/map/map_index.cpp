@@ -5,7 +5,7 @@
 
 namespace nimbulon {
 
-MapReport MakeMapReport(const CSAData& report) {
+MapReport MakeMapReport(const CSAData& report, const CAlData* winds) {
   MapReport r;
   r.id = report.m_strStation;
   r.rules = ClassifyFlightRules(report);
@@ -13,6 +13,19 @@ MapReport MakeMapReport(const CSAData& report) {
   r.windSpeed = report.m_lWindSpeed;
   r.windGust = report.m_lWindGust;
   r.thunder = report.m_lThunder != 0;
+  int sky = kSkyClear;
+  for (const std::int32_t cover : {report.m_lCloud1Cover, report.m_lCloud2Cover}) {
+    if (cover >= kCoverFEW && cover <= kCoverOVC) sky = std::max(sky, int(cover - kCoverFEW + kSkyFew));
+  }
+  r.sky = SkyCover(sky);
+  r.temperatureF = report.m_lTemperature;
+  r.dewpointF = report.m_lDewpoint;
+  r.altimeterInHg = std::isfinite(report.m_dAltimeter) && report.m_dAltimeter > 0 ? report.m_dAltimeter : 0.0;
+  r.visibilityMiles = report.m_lVisibility;
+  if (winds != nullptr && winds->IsPresent()) {
+    r.aloft[0] = MapWindLayer{true, winds->m_lDir1, winds->m_lSpeed1};
+    r.aloft[1] = MapWindLayer{winds->m_lTop2 != 0, winds->m_lDir2, winds->m_lSpeed2};
+  }
   return r;
 }
 
@@ -24,12 +37,12 @@ bool IsPlaceable(const CStationData& station) {
 
 }  // namespace
 
-void CMapIndex::Build(const CReportTable& reports, const CStationTable& stations) {
+void CMapIndex::Build(const CReportTable& reports, const CWindsTable& winds, const CStationTable& stations) {
   BuildStations(stations);
-  BuildReports(reports, stations);
+  BuildReports(reports, winds, stations);
 }
 
-void CMapIndex::BuildReports(const CReportTable& reports, const CStationTable& stations) {
+void CMapIndex::BuildReports(const CReportTable& reports, const CWindsTable& winds, const CStationTable& stations) {
   m_reports.clear();
   m_reportPositions.clear();
   m_reportById.clear();
@@ -44,8 +57,9 @@ void CMapIndex::BuildReports(const CReportTable& reports, const CStationTable& s
       ++m_nUnplaced;
       continue;
     }
-    MapReport r = MakeMapReport(*item.value);
-    r.id = std::string(item.key);
+    const std::string key(item.key);
+    MapReport r = MakeMapReport(*item.value, winds.Lookup(key));
+    r.id = key;
     m_reportById.emplace(r.id, int(m_reports.size()));
     m_reports.push_back(std::move(r));
     m_reportPositions.push_back(GeoPoint{station->m_dLongitude, station->m_dLatitude});
@@ -66,7 +80,7 @@ void CMapIndex::BuildStations(const CStationTable& stations) {
   m_stationGrid.Build(m_stationPositions);
 }
 
-bool CMapIndex::UpdateReport(const CSAData& report, const CStationTable& stations) {
+bool CMapIndex::UpdateReport(const CSAData& report, const CAlData* winds, const CStationTable& stations) {
   const int i = FindReport(report.m_strStation);
   if (i < 0) return false;
   const CStationData* station = stations.Lookup(report.m_strStation);
@@ -74,7 +88,7 @@ bool CMapIndex::UpdateReport(const CSAData& report, const CStationTable& station
       station->m_dLatitude != m_reportPositions[std::size_t(i)].lat) {
     return false;
   }
-  m_reports[std::size_t(i)] = MakeMapReport(report);
+  m_reports[std::size_t(i)] = MakeMapReport(report, winds);
   return true;
 }
 

@@ -11,12 +11,25 @@
 #include <vector>
 
 #include "core/map/flight_rules.h"
-#include "core/map/land_data.h"
+#include "core/map/geo_point.h"
 #include "core/map/spatial_grid.h"
 #include "core/stations/station_doc.h"
 #include "core/weather/nimbx_doc.h"
 
 namespace nimbulon {
+
+// Sky cover of a report as a station plot fills its circle: the most of
+// any layer, in quarters of the sky.
+enum SkyCover : std::int8_t { kSkyClear = 0, kSkyFew, kSkyScattered, kSkyBroken, kSkyOvercast };
+
+// One upper wind layer of the winds-aloft record (1 the first, 2 the
+// second), as the winds-aloft dialog edits them.
+struct MapWindLayer {
+  bool present = false;  // the record is there and the layer has a top
+  std::int32_t dir = 0;  // degrees true
+  std::int32_t speed = 0;  // knots
+};
+inline constexpr int kAloftLayerCount = 2;
 
 struct MapReport {
   std::string id;  // the station identifier, the key of the set
@@ -25,6 +38,12 @@ struct MapReport {
   std::int32_t windSpeed = 0;
   std::int32_t windGust = 0;
   bool thunder = false;
+  SkyCover sky = kSkyClear;
+  std::int32_t temperatureF = 0;
+  std::int32_t dewpointF = 0;
+  double altimeterInHg = 0.0;  // 0 when the report has none
+  std::int32_t visibilityMiles = 0;
+  MapWindLayer aloft[kAloftLayerCount];
 };
 
 class CMapIndex {
@@ -34,13 +53,14 @@ class CMapIndex {
   CMapIndex& operator=(const CMapIndex&) = delete;
 
   // Both parts again, from the documents as they are now.
-  void Build(const CReportTable& reports, const CStationTable& stations);
+  void Build(const CReportTable& reports, const CWindsTable& winds, const CStationTable& stations);
   // The set's reports only (reports came or went, or changed).
-  void BuildReports(const CReportTable& reports, const CStationTable& stations);
+  void BuildReports(const CReportTable& reports, const CWindsTable& winds, const CStationTable& stations);
   void BuildStations(const CStationTable& stations);
-  // One report's values again (it was edited); false when the index has no
-  // entry for its station, or the entry is no longer where the station is.
-  bool UpdateReport(const CSAData& report, const CStationTable& stations);
+  // One report's values again (it was edited) with its winds aloft, if
+  // any; false when the index has no entry for its station, or the entry
+  // is no longer where the station is.
+  bool UpdateReport(const CSAData& report, const CAlData* winds, const CStationTable& stations);
 
   const std::vector<MapReport>& Reports() const { return m_reports; }
   const std::vector<GeoPoint>& ReportPositions() const { return m_reportPositions; }
@@ -70,6 +90,6 @@ class CMapIndex {
   CSpatialGrid m_stationGrid;
 };
 
-MapReport MakeMapReport(const CSAData& report);
+MapReport MakeMapReport(const CSAData& report, const CAlData* winds);
 
 }  // namespace nimbulon

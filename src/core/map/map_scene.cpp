@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace nimbulon {
 namespace {
@@ -77,9 +78,9 @@ bool ClipSegment(const XY& a, const XY& b, const Box& box, double& t0, double& t
   return true;
 }
 
-class CCoastBuilder {
+class CLineBuilder {
  public:
-  CCoastBuilder(std::vector<float>& xy, std::vector<MapPolyline>& lines) : m_xy(xy), m_lines(lines) {}
+  CLineBuilder(std::vector<float>& xy, std::vector<MapPolyline>& lines) : m_xy(xy), m_lines(lines) {}
   void Segment(const XY& a, const XY& b, const Box& box) {
     double t0, t1;
     if (!ClipSegment(a, b, box, t0, t1)) {
@@ -116,20 +117,22 @@ class CCoastBuilder {
   bool m_bOpen = false;
 };
 
-void PlanLand(const CLandData& land, const CMapProjection& proj, CMapScene& scene) {
+// Projects, thins and clips the rings of a layer for filling; with shores,
+// their outlines (less the cuts of the data) go to the stroked layer too.
+void PlanRings(const MapShapes& shapes, const CMapProjection& proj, MapSceneShapes& fill, MapSceneShapes* shores) {
   const GeoRect visible = proj.Visible();
   const Box box{-kClipMargin, -kClipMargin, proj.Width() + kClipMargin, proj.Height() + kClipMargin};
   std::vector<XY> poly, work;
   std::vector<GeoPoint> kept;
-  CCoastBuilder coast(scene.coastXY, scene.coastLines);
-  const std::vector<GeoPoint>& points = land.Points();
-  for (const LandRing& ring : land.Rings()) {
+  std::unique_ptr<CLineBuilder> outline;
+  if (shores != nullptr) outline = std::make_unique<CLineBuilder>(shores->xy, shores->lines);
+  for (const MapShape& ring : shapes.shapes) {
     if (!ring.bounds.Intersects(visible)) continue;
     poly.clear();
     kept.clear();
     XY last{std::numeric_limits<double>::lowest(), 0};
     for (std::uint32_t i = 0; i < ring.count; ++i) {
-      const GeoPoint& g = points[ring.first + i];
+      const GeoPoint& g = shapes.points[ring.first + i];
       const XY p{proj.ViewX(g.lon), proj.ViewY(g.lat)};
       if (std::abs(p.x - last.x) + std::abs(p.y - last.y) < kThinPixels) continue;
       poly.push_back(p);
@@ -137,23 +140,46 @@ void PlanLand(const CLandData& land, const CMapProjection& proj, CMapScene& scen
       last = p;
     }
     if (poly.size() < 3) continue;
-    // The outline first, from the thinned ring before it is clipped.
-    for (std::size_t i = 0; i < poly.size(); ++i) {
-      const std::size_t j = (i + 1) % poly.size();
-      if (CLandData::IsCutEdge(kept[i], kept[j])) {
-        coast.End();
-        continue;
+    if (outline) {
+      // The outline first, from the thinned ring before it is clipped.
+      for (std::size_t i = 0; i < poly.size(); ++i) {
+        const std::size_t j = (i + 1) % poly.size();
+        if (CBaseMap::IsCutEdge(kept[i], kept[j])) {
+          outline->End();
+          continue;
+        }
+        outline->Segment(poly[i], poly[j], box);
       }
-      coast.Segment(poly[i], poly[j], box);
+      outline->End();
     }
-    coast.End();
     ClipPolygon(poly, work, box);
     if (poly.size() < 3) continue;
-    scene.landRings.push_back(MapPolyline{std::uint32_t(scene.landXY.size() / 2), std::uint32_t(poly.size())});
+    fill.lines.push_back(MapPolyline{std::uint32_t(fill.xy.size() / 2), std::uint32_t(poly.size())});
     for (const XY& p : poly) {
-      scene.landXY.push_back(float(p.x));
-      scene.landXY.push_back(float(p.y));
+      fill.xy.push_back(float(p.x));
+      fill.xy.push_back(float(p.y));
     }
+  }
+}
+
+// Projects, thins and clips the lines of a layer for stroking.
+void PlanLines(const MapShapes& shapes, const CMapProjection& proj, MapSceneShapes& out) {
+  const GeoRect visible = proj.Visible();
+  const Box box{-kClipMargin, -kClipMargin, proj.Width() + kClipMargin, proj.Height() + kClipMargin};
+  CLineBuilder lines(out.xy, out.lines);
+  for (const MapShape& shape : shapes.shapes) {
+    if (!shape.bounds.Intersects(visible)) continue;
+    const GeoPoint& g0 = shapes.points[shape.first];
+    XY last{proj.ViewX(g0.lon), proj.ViewY(g0.lat)};
+    for (std::uint32_t i = 1; i < shape.count; ++i) {
+      const GeoPoint& g = shapes.points[shape.first + i];
+      const XY p{proj.ViewX(g.lon), proj.ViewY(g.lat)};
+      // The last point always, so a line ends where it should.
+      if (i + 1 < shape.count && std::abs(p.x - last.x) + std::abs(p.y - last.y) < kThinPixels) continue;
+      lines.Segment(last, p, box);
+      last = p;
+    }
+    lines.End();
   }
 }
 
@@ -191,11 +217,48 @@ void PlanStations(const CMapIndex& index, const CMapProjection& proj, CMapScene&
   });
 }
 
-void PlanReports(const CMapIndex& index, const CMapProjection& proj, int currentReport,
-                 const MapPlanOptions& options, CMapScene& scene) {
+// Points kept at least a distance apart: a grid of cells that size, each
+// holding the points kept in it, so a test looks at nine cells.
+class CSpacedPoints {
+ public:
+  CSpacedPoints(const CMapProjection& proj, double spacing)
+      : m_dSpacing(std::max(1.0, spacing)),
+        m_nCols(int(proj.Width() / m_dSpacing) + 5),
+        m_nRows(int(proj.Height() / m_dSpacing) + 5),
+        m_cells(std::size_t(m_nCols) * std::size_t(m_nRows)) {}
+  // Keeps the point when none kept is nearer than the spacing.
+  bool TakeIfSpaced(float x, float y) {
+    const int cx = std::clamp(int(std::floor((x + 2 * m_dSpacing) / m_dSpacing)), 0, m_nCols - 1);
+    const int cy = std::clamp(int(std::floor((y + 2 * m_dSpacing) / m_dSpacing)), 0, m_nRows - 1);
+    for (int dy = -1; dy <= 1; ++dy) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        const int nx = cx + dx, ny = cy + dy;
+        if (nx < 0 || ny < 0 || nx >= m_nCols || ny >= m_nRows) continue;
+        for (const XY& p : m_cells[std::size_t(ny) * std::size_t(m_nCols) + std::size_t(nx)]) {
+          const double ddx = p.x - x, ddy = p.y - y;
+          if (ddx * ddx + ddy * ddy < m_dSpacing * m_dSpacing) return false;
+        }
+      }
+    }
+    m_cells[std::size_t(cy) * std::size_t(m_nCols) + std::size_t(cx)].push_back(XY{x, y});
+    return true;
+  }
+
+ private:
+  double m_dSpacing;
+  int m_nCols, m_nRows;
+  std::vector<std::vector<XY>> m_cells;
+};
+
+// Dots of the reports in view, one per cell, the worst rules winning, and
+// which have room for a barb and a label. The order of the marks returned
+// is the order of priority: the current report first, then the worst
+// weather; within one kind of weather the grid's order stands, which
+// follows the world, not the view, so a pan keeps the choice.
+std::vector<MapMark> PlanDots(const CMapIndex& index, const CMapProjection& proj, int currentReport,
+                              const MapPlanOptions& options, int& current) {
   const std::vector<GeoPoint>& positions = index.ReportPositions();
   const std::vector<MapReport>& reports = index.Reports();
-  // Dots of the reports in view, one per cell, the worst rules winning.
   // The cells are fixed to the world, so panning keeps which report a
   // shared dot shows.
   const double cellSize = std::max(1.0, options.dotCell);
@@ -232,108 +295,230 @@ void PlanReports(const CMapIndex& index, const CMapProjection& proj, int current
       m.y = float(y);
     }
   });
-  int current = -1;
+  std::vector<MapMark> ordered;
+  ordered.reserve(marks.size() + 1);
+  current = -1;
   if (currentReport >= 0 && std::size_t(currentReport) < reports.size()) {
     const GeoPoint& p = positions[std::size_t(currentReport)];
     if (area.Contains(p.lon, p.lat)) {
       const MapReport& r = reports[std::size_t(currentReport)];
-      current = int(marks.size());
-      marks.push_back(MapMark{float(proj.ViewX(p.lon)), float(proj.ViewY(p.lat)), currentReport, r.rules,
-                              r.thunder, false});
+      current = 0;
+      ordered.push_back(MapMark{float(proj.ViewX(p.lon)), float(proj.ViewY(p.lat)), currentReport, r.rules,
+                                r.thunder, false});
+    }
+  }
+  for (int rules = kRulesLIFR; rules >= kRulesVFR; --rules) {
+    for (const MapMark& m : marks) {
+      if (m.rules == rules) ordered.push_back(m);
     }
   }
 
-  // Barbs and labels: the current report first, then the worst weather,
-  // each where no detailed report is nearer than the spacing.
-  // Within one kind of weather the grid's order stands: it follows the
-  // world, not the view, so a pan keeps the choice.
-  std::vector<std::size_t> order;
-  order.reserve(marks.size());
-  if (current >= 0) order.push_back(std::size_t(current));
-  for (int rules = kRulesLIFR; rules >= kRulesVFR; --rules) {
-    for (std::size_t k = 0; k < marks.size(); ++k) {
-      if (int(k) != current && marks[k].rules == rules) order.push_back(k);
-    }
-  }
-  const double spacing = std::max(1.0, options.detailSpacing);
-  const int dcols = int(proj.Width() / spacing) + 5, drows = int(proj.Height() / spacing) + 5;
-  std::vector<std::vector<std::size_t>> placed(std::size_t(dcols) * std::size_t(drows));
-  const double spacing2 = spacing * spacing;
-  for (std::size_t k : order) {
-    MapMark& m = marks[k];
-    const int cx = std::clamp(int(std::floor((m.x + 2 * spacing) / spacing)), 0, dcols - 1);
-    const int cy = std::clamp(int(std::floor((m.y + 2 * spacing) / spacing)), 0, drows - 1);
-    bool free = true;
-    for (int dy = -1; dy <= 1 && free; ++dy) {
-      for (int dx = -1; dx <= 1 && free; ++dx) {
-        const int nx = cx + dx, ny = cy + dy;
-        if (nx < 0 || ny < 0 || nx >= dcols || ny >= drows) continue;
-        for (std::size_t other : placed[std::size_t(ny) * std::size_t(dcols) + std::size_t(nx)]) {
-          const double ddx = marks[other].x - m.x, ddy = marks[other].y - m.y;
-          if (ddx * ddx + ddy * ddy < spacing2) {
-            free = false;
-            break;
-          }
-        }
+  // Barbs and labels, in that order, where no detailed report is nearer
+  // than the spacing.
+  CSpacedPoints spaced(proj, options.detailSpacing);
+  for (MapMark& m : ordered) m.details = spaced.TakeIfSpaced(m.x, m.y);
+  return ordered;
+}
+
+bool InView(const CMapProjection& proj, float x, float y) {
+  return x >= 0 && y >= 0 && x <= float(proj.Width()) && y <= float(proj.Height());
+}
+
+// The marks in priority order that become station plots, where each has
+// room; the others stay dots, without barbs or labels, under the plots.
+void PlanPlots(const CMapIndex& index, const CMapProjection& proj, const MapPlanOptions& options,
+               std::vector<MapMark>& ordered, int current, CMapScene& scene, CLabelSpace& space) {
+  const MapTextMetrics& metrics = options.fonts[kFontLabel];
+  CLabelSpace plotSpace(proj.Width(), proj.Height());
+  if (options.legend.width > 0) plotSpace.Take(options.legend);
+  std::vector<MapMark> dots;
+  dots.reserve(ordered.size());
+  for (std::size_t k = 0; k < ordered.size(); ++k) {
+    MapMark m = ordered[k];
+    const bool isCurrent = int(k) == current;
+    if (isCurrent || InView(proj, m.x, m.y)) {
+      const MapReport& r = index.Reports()[std::size_t(m.report)];
+      MapPlot plot{m.x, m.y, m.report, LayoutStationPlot(r, options.celsius, metrics, m.x, m.y)};
+      if (isCurrent) {
+        plotSpace.Take(plot.layout.bounds);
+      } else if (!plotSpace.TakeIfFree(plot.layout.bounds)) {
+        plot.report = -1;
+      }
+      if (plot.report >= 0) {
+        space.Take(plot.layout.bounds);
+        if (isCurrent) scene.currentPlot = int(scene.plots.size());
+        scene.plots.push_back(std::move(plot));
+        continue;
       }
     }
-    if (!free) continue;
-    m.details = true;
-    placed[std::size_t(cy) * std::size_t(dcols) + std::size_t(cx)].push_back(k);
+    m.details = false;
+    dots.push_back(m);
   }
+  ordered = std::move(dots);
+  // The current one is drawn last, over its neighbours.
+  if (scene.currentPlot >= 0 && scene.currentPlot + 1 != int(scene.plots.size())) {
+    std::rotate(scene.plots.begin() + scene.currentPlot, scene.plots.begin() + scene.currentPlot + 1,
+                scene.plots.end());
+    scene.currentPlot = int(scene.plots.size()) - 1;
+  }
+}
 
-  // Drawing order: by rules, better first; the current report last.
-  scene.marks.reserve(marks.size());
-  for (int rules = kRulesVFR; rules <= kRulesLIFR; ++rules) {
-    for (std::size_t k = 0; k < marks.size(); ++k) {
-      if (int(k) != current && marks[k].rules == rules) scene.marks.push_back(marks[k]);
+// A barb of the chosen upper layer at each report that has it, spaced
+// like the surface barbs, in the order of priority.
+void PlanAloft(const CMapIndex& index, const CMapProjection& proj, const MapPlanOptions& options,
+               const std::vector<MapMark>& candidates, CMapScene& scene) {
+  const int layer = options.aloftLayer;
+  if (layer < 1 || layer > kAloftLayerCount) return;
+  CSpacedPoints spaced(proj, options.detailSpacing);
+  for (const MapMark& m : candidates) {
+    const MapWindLayer& w = index.Reports()[std::size_t(m.report)].aloft[layer - 1];
+    if (w.present && spaced.TakeIfSpaced(m.x, m.y)) scene.aloft.push_back(MapAloftBarb{m.x, m.y, w.dir, w.speed});
+  }
+}
+
+MapBox TextBox(const MapTextMetrics& metrics, const std::string& text, float left, float top) {
+  return MapBox{left, top, metrics.Width(text) + 6.0f, metrics.height + 2.0f};
+}
+
+// Room from a dot's centre to its label, either side.
+constexpr float kLabelOffset = 8.5f;
+
+void PlanLabels(const CMapIndex& index, const CBaseMap* base, const CMapProjection& proj,
+                const MapPlanOptions& options, const std::vector<MapMark>& ordered, int current, CMapScene& scene,
+                CLabelSpace& space) {
+  const MapTextMetrics& small = options.fonts[kFontLabel];
+  const MapTextMetrics& place = options.fonts[kFontPlace];
+  auto stationBoxes = [&](const MapMark& m, const std::string& id) {
+    const MapBox right = TextBox(small, id, m.x + kLabelOffset, m.y + 2.0f);
+    return std::array<MapBox, 2>{right, right.Moved(-(right.width + 2 * kLabelOffset), 0)};
+  };
+  // The current report's label stands whatever else would be there.
+  if (current >= 0 && current < int(ordered.size())) {
+    const MapMark& m = ordered[std::size_t(current)];
+    const std::string& id = index.Reports()[std::size_t(m.report)].id;
+    const MapBox box = stationBoxes(m, id)[0];
+    space.Take(box);
+    scene.labels.push_back(MapLabel{kLabelCurrent, id, box});
+  }
+  if (options.legend.width > 0) space.Take(options.legend);
+  for (std::size_t k = 0; k < ordered.size(); ++k) {
+    const MapMark& m = ordered[k];
+    if (int(k) == current || !m.details) continue;
+    const std::string& id = index.Reports()[std::size_t(m.report)].id;
+    for (const MapBox& box : stationBoxes(m, id)) {
+      if (space.TakeIfFree(box)) {
+        scene.labels.push_back(MapLabel{kLabelStation, id, box});
+        break;
+      }
     }
   }
-  if (current >= 0) {
+  const double scale = proj.PixelsPerMinute();
+  auto placeNames = [&](int layer, double from, MapLabelKind kind) {
+    if (base == nullptr || scale < from) return;
+    for (const MapPlaceName& name : base->Names(layer)) {
+      const float x = float(proj.ViewX(name.at.lon)), y = float(proj.ViewY(name.at.lat));
+      if (!InView(proj, x, y)) continue;
+      const float w = place.Width(name.text) + 6.0f, h = place.height + 2.0f;
+      // Only a place as large as its name, or a near one.
+      if (name.size * scale * 1.5 < w) continue;
+      const MapBox box{x - w / 2, y - h / 2, w, h};
+      if (space.TakeIfFree(box)) scene.labels.push_back(MapLabel{kind, name.text, box});
+    }
+  };
+  placeNames(kNamesCountries, options.countryNamesFrom, kLabelCountry);
+  placeNames(kNamesSubunits, options.subunitNamesFrom, kLabelSubunit);
+  for (const MapGraticuleLine& g : scene.graticule) {
+    const std::string text = GraticuleText(g.degrees, g.meridian);
+    const MapBox box = g.meridian ? TextBox(small, text, g.x1 + 1.0f, std::max(g.y1, 0.0f) + 1.0f)
+                                  : TextBox(small, text, std::max(g.x1, 0.0f) + 1.0f, g.y1 - small.height - 2.0f);
+    if (space.TakeIfFree(box)) scene.labels.push_back(MapLabel{g.meridian ? kLabelMeridian : kLabelParallel, text, box});
+  }
+}
+
+// Drawing order: by rules, better first; the current report last.
+void OrderDots(std::vector<MapMark>& ordered, int current, CMapScene& scene) {
+  scene.marks.reserve(ordered.size());
+  for (int rules = kRulesVFR; rules <= kRulesLIFR; ++rules) {
+    for (std::size_t k = 0; k < ordered.size(); ++k) {
+      if (int(k) != current && ordered[k].rules == rules) scene.marks.push_back(ordered[k]);
+    }
+  }
+  if (current >= 0 && current < int(ordered.size())) {
     scene.current = int(scene.marks.size());
-    scene.marks.push_back(marks[std::size_t(current)]);
+    scene.marks.push_back(ordered[std::size_t(current)]);
   }
 }
 
 }  // namespace
 
+std::string GraticuleText(int degrees, bool meridian) {
+  if (degrees == 0) return "0\xB0";
+  const char hemisphere = meridian ? (degrees < 0 ? 'W' : 'E') : (degrees < 0 ? 'S' : 'N');
+  return std::to_string(std::abs(degrees)) + "\xB0" + hemisphere;
+}
+
 void CMapScene::Clear() {
-  landXY.clear();
-  landRings.clear();
-  coastXY.clear();
-  coastLines.clear();
+  for (MapSceneShapes& layer : layers) layer.Clear();
   graticule.clear();
   stationXY.clear();
   marks.clear();
+  plots.clear();
+  aloft.clear();
+  labels.clear();
   stationsShown = false;
+  plotsShown = false;
   current = -1;
+  currentPlot = -1;
 }
 
-void PlanMapBase(const CLandData* land, const CMapProjection& projection, const MapPlanOptions& options,
+void PlanMapBase(const CBaseMap* base, const CMapProjection& projection, const MapPlanOptions& options,
                  CMapScene& scene) {
-  scene.landXY.clear();
-  scene.landRings.clear();
-  scene.coastXY.clear();
-  scene.coastLines.clear();
+  for (MapSceneShapes& layer : scene.layers) layer.Clear();
   scene.graticule.clear();
   scene.projection = projection;
   scene.worldLeft = float(projection.ViewX(kWorldRect.minLon));
   scene.worldRight = float(projection.ViewX(kWorldRect.maxLon));
   scene.worldTop = float(projection.ViewY(kWorldRect.maxLat));
   scene.worldBottom = float(projection.ViewY(kWorldRect.minLat));
-  if (land != nullptr) PlanLand(*land, projection, scene);
+  if (base != nullptr) {
+    const double scale = projection.PixelsPerMinute();
+    PlanRings(base->Shapes(kLayerLand), projection, scene.layers[kSceneLand], nullptr);
+    PlanRings(base->Shapes(kLayerLakes), projection, scene.layers[kSceneLakes], &scene.layers[kSceneShores]);
+    if (scale >= options.riversFrom) PlanLines(base->Shapes(kLayerRivers), projection, scene.layers[kSceneRivers]);
+    PlanLines(base->Shapes(kLayerCoastlines), projection, scene.layers[kSceneCoast]);
+    if (scale >= options.subunitBordersFrom) {
+      PlanLines(base->Shapes(kLayerSubunitBorders), projection, scene.layers[kSceneSubunitBorders]);
+    }
+    PlanLines(base->Shapes(kLayerBorders), projection, scene.layers[kSceneBorders]);
+  }
   PlanGraticule(projection, options.graticuleStep, scene);
 }
 
-void PlanMapMarks(const CMapIndex& index, const CMapProjection& projection, int currentReport,
+void PlanMapMarks(const CMapIndex& index, const CBaseMap* base, const CMapProjection& projection, int currentReport,
                   const MapPlanOptions& options, CMapScene& scene) {
   scene.stationXY.clear();
   scene.marks.clear();
+  scene.plots.clear();
+  scene.aloft.clear();
+  scene.labels.clear();
   scene.current = -1;
+  scene.currentPlot = -1;
   scene.projection = projection;
+  scene.aloftLayer = options.aloftLayer;
+  scene.celsius = options.celsius;
   scene.stationsShown = ShowsStations(index, projection, options);
   if (scene.stationsShown) PlanStations(index, projection, scene);
-  PlanReports(index, projection, currentReport, options, scene);
+  int current = -1;
+  std::vector<MapMark> ordered = PlanDots(index, projection, currentReport, options, current);
+  PlanAloft(index, projection, options, ordered, scene);
+  CLabelSpace space(projection.Width(), projection.Height());
+  if (options.plots && projection.PixelsPerMinute() >= options.plotsFrom) {
+    PlanPlots(index, projection, options, ordered, current, scene, space);
+    if (scene.currentPlot >= 0) current = -1;
+  }
+  scene.plotsShown = !scene.plots.empty();
+  if (options.labels) PlanLabels(index, base, projection, options, ordered, current, scene, space);
+  OrderDots(ordered, current, scene);
 }
 
 bool ShowsStations(const CMapIndex& index, const CMapProjection& projection, const MapPlanOptions& options) {
@@ -341,10 +526,10 @@ bool ShowsStations(const CMapIndex& index, const CMapProjection& projection, con
   return index.StationGrid().CountUpperBound(projection.Visible()) <= options.maxStations;
 }
 
-void PlanMapScene(const CMapIndex& index, const CLandData* land, const CMapProjection& projection,
-                  int currentReport, const MapPlanOptions& options, CMapScene& scene) {
-  PlanMapBase(land, projection, options, scene);
-  PlanMapMarks(index, projection, currentReport, options, scene);
+void PlanMapScene(const CMapIndex& index, const CBaseMap* base, const CMapProjection& projection, int currentReport,
+                  const MapPlanOptions& options, CMapScene& scene) {
+  PlanMapBase(base, projection, options, scene);
+  PlanMapMarks(index, base, projection, currentReport, options, scene);
 }
 
 MapHit HitTestMap(const CMapIndex& index, const CMapProjection& projection, bool stationsShown, double x,

@@ -1,6 +1,6 @@
 #pragma once
 // Texts the weather map shows about a station: its tooltip, Windows-1252
-// with CR LF line ends like the report text it quotes.
+// with CR LF line ends like the report text it is.
 
 #include <string>
 
@@ -8,9 +8,10 @@ namespace nimbulon {
 
 class CNimbxDoc;
 
-// "ID - name (rules)" and the decoded report's first lines, or "No Report
-// Avalaible" for a station without a report in the set. A station the
-// database does not know shows its identifier alone.
-std::string MapStationTip(const CNimbxDoc& doc, const std::string& id, int reportLines = 7);
+// For a report of the set, its decoded report exactly as the report window
+// shows it while that report is current. For a station without one, "ID -
+// name" and "No Report Avalaible" (the identifier alone when the database
+// does not know it either).
+std::string MapStationTip(const CNimbxDoc& doc, const std::string& id);
 
 }  // namespace nimbulon

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/map/land_data.h"
+#include "core/map/geo_point.h"
 #include "core/map/map_projection.h"
 
 namespace nimbulon {

@@ -47,8 +47,15 @@ constexpr CommandInfo kCommands[] = {
     // The map window takes the fit keys itself, so typing in a form never
     // triggers them; the menus show them.
     {ID_WINDOW_NEW_MAP, "New &Map Window", nullptr, nullptr, "", "Map"},
-    {ID_MAP_FIT_SET, "&Fit Set\tF", nullptr, nullptr, "", ""},
-    {ID_MAP_FIT_AREA, "Fit &Listed Area\tHome", nullptr, nullptr, "", ""},
+    {ID_MAP_FIT_SET, "&Fit Set\tHome", nullptr, nullptr, "", ""},
+    {ID_MAP_FIT_AREA, "Fit &Listed Area\tShift+Home", nullptr, nullptr, "", ""},
+    {ID_MAP_ZOOM_SELECTION, "&Zoom to Selection\tZ", nullptr, nullptr, "", ""},
+    {ID_MAP_PLOTS, "Station &Plots", nullptr, nullptr, "", ""},
+    {ID_MAP_CELSIUS, "&Celsius Temperatures", nullptr, nullptr, "", ""},
+    {ID_MAP_ALOFT_OFF, "Winds Aloft &Off", nullptr, nullptr, "", ""},
+    {ID_MAP_ALOFT_1, "Winds Aloft Layer &1", nullptr, nullptr, "", ""},
+    {ID_MAP_ALOFT_2, "Winds Aloft Layer &2", nullptr, nullptr, "", ""},
+    {ID_MAP_LEGEND, "Le&gend", nullptr, nullptr, "", ""},
     {ID_WINDOW_CASCADE, "&Cascade", nullptr, nullptr, "", ""},
     {ID_WINDOW_TILE_HORZ, "&Tile", nullptr, nullptr, "", "Tile"},
     {ID_WINDOW_ARRANGE, "&Arrange Icons", nullptr, nullptr, "", ""},
@@ -113,7 +120,10 @@ std::vector<MenuPopup> MenuLayout(unsigned menu) {
   const MenuPopup help{"&Help", {ID_HELP_INDEX, ID_HELP_USING, kSeparator, ID_APP_ABOUT}};
   const MenuPopup edit{"&Edit", {ID_EDIT_UNDO, kSeparator, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE}};
   const MenuPopup window{"&Window", {ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE}};
-  const MenuPopup weatherView{"&View", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, kSeparator, ID_MAP_FIT_SET, ID_MAP_FIT_AREA}};
+  const MenuPopup weatherView{"&View",
+                              {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, kSeparator, ID_MAP_FIT_SET, ID_MAP_FIT_AREA,
+                               ID_MAP_ZOOM_SELECTION, kSeparator, ID_MAP_PLOTS, ID_MAP_CELSIUS, kSeparator,
+                               ID_MAP_ALOFT_OFF, ID_MAP_ALOFT_1, ID_MAP_ALOFT_2, kSeparator, ID_MAP_LEGEND}};
   const MenuPopup weatherWindow{
       "&Window", {ID_WINDOW_NEW, ID_WINDOW_NEW_MAP, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE}};
   switch (menu) {

@@ -31,6 +31,7 @@
 #include "core/app/settings_table.h"
 #include "core/export/weather_sharing.h"
 #include "core/framework/document.h"
+#include "core/map/map_choices.h"
 #include "core/resources/command_table.h"
 #include "core/resources/string_ids.h"
 #include "core/resources/string_table.h"
@@ -155,6 +156,9 @@ void CMainFrame::CreateActions() {
   Action(ID_VIEW_TOOLBAR)->setCheckable(true);
   Action(ID_VIEW_STATUS_BAR)->setCheckable(true);
   Action(ID_FLIGHTGEAR_SHARE)->setCheckable(true);
+  for (const CommandInfo& info : Commands()) {
+    if (IsMapChoiceCommand(info.id)) Action(info.id)->setCheckable(true);
+  }
   // The recent files take the place of "Recent File", which stays as the
   // disabled first entry while the list is empty.
   m_recentActions.push_back(Action(ID_FILE_MRU_FILE1));
@@ -522,6 +526,13 @@ void CMainFrame::UpdateCommandUI() {
   const bool sharing = m_pApp != nullptr && m_pApp->Sharing().IsSharing();
   Action(ID_FLIGHTGEAR_SHARE)->setChecked(sharing);
   m_pStatusBar->SetSharingText(sharing ? QString::fromStdString(m_pApp->Sharing().StatusText()) : QString());
+  // The active window's choices; none checked where it has none.
+  CDocFrame* frame = ActiveFrame();
+  for (auto& [id, action] : m_actions) {
+    if (!IsMapChoiceCommand(id)) continue;
+    const std::optional<bool> checked = frame != nullptr ? frame->IsCommandChecked(id) : std::nullopt;
+    if (action->isChecked() != checked.value_or(false)) action->setChecked(checked.value_or(false));
+  }
   UpdateTitles();
 }
 

@@ -12,6 +12,7 @@
 
 #include <QMdiSubWindow>
 
+#include <optional>
 #include <vector>
 
 #include "core/app/window_placement.h"
@@ -43,6 +44,9 @@ class CDocFrame : public QMdiSubWindow {
   // window's Print). The main window asks these first.
   virtual bool HandlesCommand(unsigned /*id*/) const { return false; }
   virtual bool IsCommandEnabled(unsigned /*id*/) const { return false; }
+  // Whether the command's menu item shows a check; nullopt when it has
+  // none here.
+  virtual std::optional<bool> IsCommandChecked(unsigned /*id*/) const { return std::nullopt; }
   virtual void OnCommand(unsigned /*id*/) {}
 
   // The manual's page for F1 while this window is active; empty for the

@@ -22,6 +22,7 @@
 #include "core/stations/station_doc.h"
 #include "core/weather/nimbx_doc.h"
 #include "ui/app/main_frame.h"
+#include "paint/text_pages.h"
 #include "ui/framework/qt_text.h"
 
 namespace nimbulon {
@@ -33,6 +34,9 @@ constexpr double kHitRadius = 8.0;
 constexpr double kDragStart = 4.0;
 // One notch of a wheel zooms by this much.
 constexpr double kWheelStep = 1.25;
+// Zoom to Selection comes at least this near (pixels per minute of arc),
+// where station plots fit.
+constexpr double kSelectionScale = 0.8;
 // Room left around the reports when the set is fitted.
 constexpr double kFitMargin = 30.0;
 
@@ -83,6 +87,7 @@ CMapView::CMapView(CNimbxDoc& doc, QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMinimumSize(120, 90);
   grabGesture(Qt::PinchGesture);
+  m_choices = ReadMapChoices(doc.Platform());
   doc.AddView(this);
   doc.GetStationDoc().AddView(m_pWatcher.get());
 }
@@ -109,7 +114,9 @@ void CMapView::OnUpdate(int hint) {
     case HINT_REFRESH:
       // An edit ends in a refresh of the report it changed.
       if (!m_bReportsDirty && m_doc.GetCurrentReport() != nullptr &&
-          !m_index.UpdateReport(*m_doc.GetCurrentReport(), m_doc.GetStationDoc().GetStations())) {
+          !m_index.UpdateReport(*m_doc.GetCurrentReport(),
+                                m_doc.GetWindsAloft().Lookup(m_doc.GetCurrentReport()->m_strStation),
+                                m_doc.GetStationDoc().GetStations())) {
         m_bReportsDirty = m_index.FindReport(m_doc.GetCurrentReport()->m_strStation) >= 0 ||
                           m_doc.GetStationDoc().GetStations().Contains(m_doc.GetCurrentReport()->m_strStation);
       }
@@ -128,7 +135,7 @@ void CMapView::EnsureIndex() {
     m_bReportsDirty = true;
   }
   if (m_bReportsDirty) {
-    m_index.BuildReports(m_doc.GetReports(), stations);
+    m_index.BuildReports(m_doc.GetReports(), m_doc.GetWindsAloft(), stations);
     m_bReportsDirty = false;
   }
 }
@@ -163,6 +170,64 @@ void CMapView::FitSet() {
     return;
   }
   SetProjection(CMapProjection::Fit(bounds, width(), height(), kFitMargin));
+}
+
+bool CMapView::HasSelectionOnMap() {
+  EnsureIndex();
+  return CurrentReport() >= 0;
+}
+
+bool CMapView::ZoomToSelection() {
+  EnsureIndex();
+  const int current = CurrentReport();
+  if (current < 0) return false;
+  const GeoPoint& p = m_index.ReportPositions()[std::size_t(current)];
+  SetProjection(CMapProjection(p.lon, p.lat, std::max(m_projection.PixelsPerMinute(), kSelectionScale),
+                               m_projection.ParallelCos(), width(), height()));
+  return true;
+}
+
+void CMapView::SetChoices(const MapViewChoices& choices) {
+  if (choices == m_choices) return;
+  m_choices = choices;
+  update();
+}
+
+MapPaintOptions CMapView::PaintOptions() const {
+  MapPaintOptions paint;
+  paint.legendCollapsed = m_choices.legendFolded;
+  paint.legendContent = MapLegendContent{m_choices.plots, m_choices.aloftLayer, m_choices.celsius};
+  return paint;
+}
+
+MapPlanOptions CMapView::PlanOptions() const {
+  MapPlanOptions options = m_options;
+  options.plots = m_choices.plots;
+  options.celsius = m_choices.celsius;
+  options.aloftLayer = m_choices.aloftLayer;
+  return PlanOptionsFor(options, width(), height(), PaintOptions());
+}
+
+QRectF CMapView::LegendRect() const {
+  const MapPaintOptions paint = PaintOptions();
+  return CMapPainter::LegendRect(width(), height(), paint.legendContent, paint.legendCollapsed);
+}
+
+MapPageRequest CMapView::PageRequest() {
+  EnsureIndex();
+  if (!m_bFitted) FitListedArea();
+  MapPageRequest page;
+  page.index = &m_index;
+  page.base = &CompiledBaseMap();
+  page.shown = m_projection.Resized(width(), height());
+  page.currentReport = CurrentReport();
+  page.plan = m_options;
+  page.plan.plots = m_choices.plots;
+  page.plan.celsius = m_choices.celsius;
+  page.plan.aloftLayer = m_choices.aloftLayer;
+  page.paint = PaintOptions();
+  page.title = MapPageTitle(m_doc.GetTitle());
+  return page;
 }
 
 void CMapView::ZoomAt(double factor, const QPointF& at) { SetProjection(m_projection.ZoomedAt(factor, at.x(), at.y())); }
@@ -205,18 +270,20 @@ void CMapView::paintEvent(QPaintEvent*) {
   EnsureIndex();
   QPainter painter(this);
   const qreal dpr = devicePixelRatioF();
+  const MapPlanOptions plan = PlanOptions();
+  const MapPaintOptions paint = PaintOptions();
   if (m_base.isNull() || !(m_baseProjection == m_projection) || m_base.devicePixelRatio() != dpr) {
-    PlanMapBase(&CompiledLand(), m_projection, m_options, m_scene);
+    PlanMapBase(&CompiledBaseMap(), m_projection, plan, m_scene);
     m_base = QImage(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)),
                     QImage::Format_ARGB32_Premultiplied);
     m_base.setDevicePixelRatio(dpr);
     QPainter basePainter(&m_base);
-    m_painter.PaintBase(basePainter, m_scene, MapPaintOptions{});
+    m_painter.PaintBase(basePainter, m_scene, paint);
     m_baseProjection = m_projection;
   }
   painter.drawImage(QPointF(0, 0), m_base);
-  PlanMapMarks(m_index, m_projection, CurrentReport(), m_options, m_scene);
-  m_painter.PaintMarks(painter, m_scene, m_index, MapPaintOptions{});
+  PlanMapMarks(m_index, &CompiledBaseMap(), m_projection, CurrentReport(), plan, m_scene);
+  m_painter.PaintMarks(painter, m_scene, m_index, paint);
 }
 
 void CMapView::resizeEvent(QResizeEvent* event) {
@@ -233,7 +300,12 @@ bool CMapView::event(QEvent* event) {
         QToolTip::hideText();
         event->ignore();
       } else {
-        QToolTip::showText(help->globalPos(), ToQString(MapStationTip(m_doc, id)).replace("\r\n", "\n"), this);
+        // The report as its window shows it, in its font and lines.
+        const QString text = ToQString(MapStationTip(m_doc, id)).replace("\r\n", "\n");
+        QToolTip::showText(help->globalPos(),
+                           QStringLiteral("<pre style=\"font-family:'%1'\">%2</pre>")
+                               .arg(ReportFont().family(), text.toHtmlEscaped()),
+                           this);
       }
       return true;
     }
@@ -271,6 +343,16 @@ void CMapView::wheelEvent(QWheelEvent* event) {
 void CMapView::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) {
     QWidget::mousePressEvent(event);
+    return;
+  }
+  if (CMapPainter::LegendToggleRect(LegendRect(), m_choices.legendFolded).contains(event->position())) {
+    // The fold is everyone's choice: the other map windows follow.
+    MapViewChoices folded = m_choices;
+    folded.legendFolded = !folded.legendFolded;
+    WriteMapChoices(m_doc.Platform(), folded);
+    for (CMapView* view : window()->findChildren<CMapView*>()) view->SetChoices(folded);
+    SetChoices(folded);
+    event->accept();
     return;
   }
   m_bPressed = true;
@@ -331,7 +413,14 @@ void CMapView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Equal: ZoomAt(kWheelStep, centre); break;
     case Qt::Key_Minus: ZoomAt(1.0 / kWheelStep, centre); break;
     case Qt::Key_F: FitSet(); break;
-    case Qt::Key_Home: FitListedArea(); break;
+    case Qt::Key_Z: ZoomToSelection(); break;
+    case Qt::Key_Home:
+      if (event->modifiers() & Qt::ShiftModifier) {
+        FitListedArea();
+      } else {
+        FitSet();
+      }
+      break;
     default: QWidget::keyPressEvent(event); return;
   }
   event->accept();
@@ -363,7 +452,7 @@ QMenu* CMapView::BuildContextMenu(const QPointF& at, QWidget* parent) {
   }
   if (CMainFrame* main = MainFrameOf(this)) {
     main->UpdateCommandUI();
-    for (unsigned command : {ID_MAP_FIT_SET, ID_MAP_FIT_AREA}) {
+    for (unsigned command : {ID_MAP_FIT_SET, ID_MAP_FIT_AREA, ID_MAP_ZOOM_SELECTION}) {
       if (QAction* a = main->Action(command)) menu->addAction(a);
     }
   } else {

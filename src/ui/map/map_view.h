@@ -1,14 +1,18 @@
 #pragma once
-// The weather map of a set: land, graticule, the set's reports coloured by
-// their flight rules with wind barbs and storm marks, the database's other
-// stations as faint dots when few enough are in view. It follows the set's
-// hints (the current report is ringed) and the station database's, and is
-// a way into the other windows: a click selects a report, a double click
-// opens its decoded report, the context menu hands a station to the
-// situation.
+// The weather map of a set: land, lakes, rivers, coastlines and borders,
+// the graticule, the set's reports coloured by their flight rules with wind
+// barbs and storm marks, or as station plots where they fit, winds aloft,
+// the database's other stations as faint dots when few enough are in view,
+// labels and a legend that folds. It follows the set's hints (the current
+// report is ringed) and the station database's, and is a way into the
+// other windows: a click selects a report, a double click opens its decoded
+// report, the tooltip is that report, the context menu hands a station to
+// the situation.
 //
-// Mouse: wheel and pinch zoom around the cursor, dragging pans. Keys:
-// arrows pan, + and - zoom, F fits the set, Home the listed station area.
+// Mouse: wheel and pinch zoom around the cursor, dragging pans, a click on
+// the legend's title folds or unfolds it. Keys: arrows pan, + and - zoom,
+// Home and F fit the set, Shift+Home the listed station area, Z zooms to
+// the current report.
 
 #include <QImage>
 #include <QWidget>
@@ -17,9 +21,11 @@
 #include <string>
 
 #include "core/framework/document.h"
+#include "core/map/map_choices.h"
 #include "core/map/map_index.h"
 #include "core/map/map_projection.h"
 #include "core/map/map_scene.h"
+#include "paint/map_page.h"
 #include "paint/map_painter.h"
 
 class QMenu;
@@ -44,9 +50,20 @@ class CMapView : public QWidget, public CView {
 
   void FitSet();
   void FitListedArea();
+  // The current report in the middle, near enough for its plot; false (and
+  // nothing moved) when the set has none on the map.
+  bool ZoomToSelection();
+  bool HasSelectionOnMap();
   void ZoomAt(double factor, const QPointF& at);
   void PanBy(double dx, double dy);
 
+  // The View choices this map follows (the settings' when it opens).
+  const MapViewChoices& Choices() const { return m_choices; }
+  void SetChoices(const MapViewChoices& choices);
+  // What a printed page of this map shows: the view as it is, titled.
+  MapPageRequest PageRequest();
+  // Where the legend stands now.
+  QRectF LegendRect() const;
   const CMapProjection& Projection() const { return m_projection; }
   const CMapIndex& Index();
   // The scene of the last painting.
@@ -73,6 +90,8 @@ class CMapView : public QWidget, public CView {
   class CStationWatcher;
 
   void EnsureIndex();
+  MapPaintOptions PaintOptions() const;
+  MapPlanOptions PlanOptions() const;
   void SetProjection(const CMapProjection& projection);
   MapHit HitAt(const QPointF& at);
   int CurrentReport() const;
@@ -86,6 +105,7 @@ class CMapView : public QWidget, public CView {
   CMapProjection m_projection;
   bool m_bFitted = false;
   MapPlanOptions m_options;
+  MapViewChoices m_choices;
   CMapScene m_scene;
   CMapPainter m_painter;
   QImage m_base;  // land and graticule for m_baseProjection

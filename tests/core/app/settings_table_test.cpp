@@ -47,6 +47,10 @@ TEST(SettingsTable, HoldsEveryKeyOnceWithItsDefault) {
       {"FlightGear", "Port", "5510"},
       {"Recent File List", "Encoding", ""},
       {"Download", "Timeout", "120"},
+      {"Map", "Station Plots", "1"},
+      {"Map", "Celsius", "0"},
+      {"Map", "Winds Aloft Layer", "0"},
+      {"Map", "Legend Folded", "0"},
   };
   ASSERT_EQ(AllSettings().size(), std::size(expected));
   std::set<std::pair<std::string, std::string>> seen;

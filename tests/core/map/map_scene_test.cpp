@@ -9,17 +9,24 @@
 #include "core/stations/station_doc.h"
 #include "core/weather/nimbx_doc.h"
 #include "support/fake_platform.h"
+#include "support/report_builder.h"
 
 namespace nimbulon {
 namespace {
 
 using testing::CFakePlatform;
+using testing::ReportBuilder;
 
-std::string ReadLandFile() {
-  std::ifstream in(NIMBULON_FIXTURES "/../../resources/map/land-50m.bin", std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+const CBaseMap& Base() {
+  static const CBaseMap base = [] {
+    std::ifstream in(NIMBULON_BASE_MAP, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    CBaseMap b;
+    b.Read(bytes.str());
+    return b;
+  }();
+  return base;
 }
 
 class MapSceneTest : public ::testing::Test {
@@ -36,19 +43,21 @@ class MapSceneTest : public ::testing::Test {
     m_stations.GetStations().SetAt(id, std::move(s));
   }
   void AddReport(const std::string& id, std::int32_t visibility, std::int32_t thunder = 0) {
-    auto r = std::make_unique<CSAData>();
-    r->m_strStation = id;
-    r->m_strReport = "METAR " + id + " 251451Z 27015KT";
-    r->m_lVisibility = visibility;
-    r->m_lWindDir = 270;
-    r->m_lWindSpeed = 15;
-    r->m_lThunder = thunder;
-    m_doc.GetReports().SetAt(id, std::move(r));
+    m_doc.GetReports().SetAt(
+        id, ReportBuilder(id, "METAR " + id + " 251451Z 27015KT").Visibility(visibility).Wind(270, 15).Thunder(thunder != 0).Owned());
   }
-  void Build() { m_index.Build(m_doc.GetReports(), m_stations.GetStations()); }
-  CMapScene Plan(const CMapProjection& p, int current = -1, MapPlanOptions options = {}) {
+  void AddWinds(const std::string& id, std::int32_t top1, std::int32_t top2) {
+    auto w = std::make_unique<CAlData>();
+    w->m_strStation = id;
+    w->m_lDir1 = 250, w->m_lSpeed1 = 35, w->m_lTop1 = top1, w->m_lBottom1 = 3000;
+    w->m_lDir2 = 260, w->m_lSpeed2 = 70, w->m_lTop2 = top2, w->m_lBottom2 = top1;
+    m_doc.GetWindsAloft().SetAt(id, std::move(w));
+  }
+  void Build() { m_index.Build(m_doc.GetReports(), m_doc.GetWindsAloft(), m_stations.GetStations()); }
+  CMapScene Plan(const CMapProjection& p, int current = -1, MapPlanOptions options = {},
+                 const CBaseMap* base = nullptr) {
     CMapScene scene;
-    PlanMapScene(m_index, nullptr, p, current, options, scene);
+    PlanMapScene(m_index, base, p, current, options, scene);
     return scene;
   }
 
@@ -83,12 +92,12 @@ TEST_F(MapSceneTest, IndexPlacesTheReportsTheDatabaseKnows) {
   CSAData edited = *m_doc.GetReports().Lookup("KPIT");
   edited.m_lVisibility = 10;
   edited.m_lThunder = 1;
-  EXPECT_TRUE(m_index.UpdateReport(edited, m_stations.GetStations()));
+  EXPECT_TRUE(m_index.UpdateReport(edited, nullptr, m_stations.GetStations()));
   EXPECT_EQ(m_index.Reports()[std::size_t(pit)].rules, kRulesVFR);
   EXPECT_TRUE(m_index.Reports()[std::size_t(pit)].thunder);
   // A station that moved needs the rebuild.
   m_stations.GetStations().Lookup("KPIT")->m_dLatitude = 2400.0;
-  EXPECT_FALSE(m_index.UpdateReport(edited, m_stations.GetStations()));
+  EXPECT_FALSE(m_index.UpdateReport(edited, nullptr, m_stations.GetStations()));
 }
 
 TEST_F(MapSceneTest, AClickOnAStationSelectsItsReport) {
@@ -190,41 +199,207 @@ TEST_F(MapSceneTest, FaintStationsOnlyWhenFewEnoughAreInView) {
   EXPECT_GE(scene.stationXY.size() / 2, 2u);
 }
 
-TEST_F(MapSceneTest, TooltipNamesTheStationAndQuotesTheDecodedReport) {
+TEST_F(MapSceneTest, TooltipIsTheReportWindowsText) {
   AddStation("KCLE", -4910.99, 2484.70, "Cleveland Hopkins International Airport");
   AddStation("KBKL", -4900.0, 2490.0, "Burke Lakefront Airport");
   AddReport("KCLE", 2);
-  const std::string tip = MapStationTip(m_doc, "KCLE");
-  EXPECT_EQ(tip.substr(0, tip.find("\r\n")), "KCLE - Cleveland Hopkins International Airport (IFR)");
-  EXPECT_NE(tip.find("METAR KCLE 251451Z 27015KT"), std::string::npos);
-  EXPECT_NE(tip.find("Visibility"), std::string::npos);
-  EXPECT_EQ(tip.find("Weather report for"), std::string::npos);
-  EXPECT_EQ(tip.find("\r\n\r\n"), std::string::npos);
+  AddWinds("KCLE", 9000, 18000);
+  // What the report window shows once the report is current.
+  ASSERT_FALSE(m_doc.SelectReport("KCLE"));
+  std::string window;
+  ASSERT_FALSE(m_doc.GetReportText(window));
+  // Asked with another report current, or none, the tip is the same.
+  m_doc.SelectReport("");
+  EXPECT_EQ(MapStationTip(m_doc, "KCLE"), window);
+  EXPECT_NE(window.find("METAR KCLE 251451Z 27015KT"), std::string::npos);
   EXPECT_EQ(MapStationTip(m_doc, "KBKL"), "KBKL - Burke Lakefront Airport\r\nNo Report Avalaible");
   EXPECT_EQ(MapStationTip(m_doc, "ZZZZ"), "ZZZZ\r\nNo Report Avalaible");
 }
 
-TEST(LandData, TheCompiledLandReadsAndClipsToTheView) {
-  CLandData land;
-  const std::string bytes = ReadLandFile();
-  ASSERT_TRUE(land.Read(bytes));
-  EXPECT_EQ(land.Rings().size(), 1421u);
-  EXPECT_EQ(land.Points().size(), 59208u);
-  // Lake Erie lies between Cleveland and the Canadian shore: the land
-  // around the eastern United States is there, clipped to the view.
+TEST_F(MapSceneTest, StationPlotsStandInTheUsualArrangement) {
+  AddStation("KCLE", -4910.99, 2484.70);
+  m_doc.GetReports().SetAt("KCLE", ReportBuilder("KCLE")
+                                       .Temperatures(72, 50)
+                                       .Altimeter(29.92)
+                                       .Visibility(3)
+                                       .Layer1(kCoverSCT, 2500)
+                                       .Layer2(kCoverBKN, 8000)
+                                       .Wind(270, 15)
+                                       .Thunder()
+                                       .Owned());
+  Build();
+  const MapReport& r = m_index.Reports()[0];
+  EXPECT_EQ(r.sky, kSkyBroken) << "the most of any layer";
+  const MapTextMetrics metrics;
+  const float x = 300, y = 200;
+  const MapPlotLayout plot = LayoutStationPlot(r, false, metrics, x, y);
+  auto field = [&](PlotField f) { return plot.fields[std::size_t(f)]; };
+  EXPECT_EQ(field(kPlotTemperature).text, "72");
+  EXPECT_EQ(field(kPlotDewpoint).text, "50");
+  EXPECT_EQ(field(kPlotAltimeter).text, "992");
+  EXPECT_EQ(field(kPlotVisibility).text, "3");
+  EXPECT_EQ(field(kPlotId).text, "KCLE");
+  auto cx = [](const MapBox& b) { return b.left + b.width / 2; };
+  auto cy = [](const MapBox& b) { return b.top + b.height / 2; };
+  // Temperature upper left, dew point lower left, both right of nothing
+  // but touching the circle's left; visibility left of the storm mark,
+  // which is left of the circle; altimeter upper right; the station below.
+  EXPECT_LT(field(kPlotTemperature).box.Right(), x - kPlotCircleRadius);
+  EXPECT_LT(cy(field(kPlotTemperature).box), y);
+  EXPECT_LT(field(kPlotDewpoint).box.Right(), x - kPlotCircleRadius);
+  EXPECT_GT(cy(field(kPlotDewpoint).box), y);
+  EXPECT_NEAR(cy(field(kPlotVisibility).box), y, 0.5);
+  EXPECT_LE(field(kPlotVisibility).box.Right(), plot.storm.left);
+  EXPECT_LT(plot.storm.Right(), x - kPlotCircleRadius);
+  EXPECT_GT(field(kPlotAltimeter).box.left, x + kPlotCircleRadius);
+  EXPECT_LT(cy(field(kPlotAltimeter).box), y);
+  EXPECT_GT(field(kPlotId).box.top, y + kPlotCircleRadius);
+  EXPECT_NEAR(cx(field(kPlotId).box), x + field(kPlotId).box.width / 2 - kPlotCircleRadius + 1, 0.5);
+  // No two parts of a plot overlap, and the plot's bounds hold them all.
+  for (int a = 0; a < kPlotFieldCount; ++a) {
+    EXPECT_FALSE(field(PlotField(a)).box.Overlaps(plot.storm)) << a;
+    EXPECT_EQ(plot.bounds.United(field(PlotField(a)).box).width, plot.bounds.width) << a;
+    for (int b = a + 1; b < kPlotFieldCount; ++b) {
+      EXPECT_FALSE(field(PlotField(a)).box.Overlaps(field(PlotField(b)).box)) << a << " " << b;
+    }
+  }
+  // Celsius rounds to the nearest degree; the altimeter keeps three digits.
+  const struct {
+    std::int32_t f, c;
+  } temperatures[] = {{72, 22}, {32, 0}, {-5, -21}, {-40, -40}, {33, 1}, {31, -1}};
+  for (auto t : temperatures) EXPECT_EQ(PlotTemperature(t.f, true), t.c) << t.f;
+  EXPECT_EQ(PlotTemperature(72, false), 72);
+  EXPECT_EQ(PlotAltimeterText(30.15), "015");
+  EXPECT_EQ(PlotAltimeterText(29.9249), "992");
+  EXPECT_EQ(PlotAltimeterText(0.0), "");
+  EXPECT_EQ(LayoutStationPlot(r, true, metrics, x, y).fields[kPlotTemperature].text, "22");
+}
+
+TEST_F(MapSceneTest, PlotsWhereTheyFitDotsElsewhereAndTheCurrentAlways) {
+  // A row of stations eight pixels apart at the plot zoom below (no two
+  // under one dot), and one far off.
+  for (int i = 0; i < 12; ++i) {
+    const std::string id = "K" + std::string(1, char('A' + i)) + "AA";
+    AddStation(id, -5000.0 + i * 8.0 / 0.75, 2500.0);
+    AddReport(id, 10);
+  }
+  AddStation("KFAR", -4800.0, 2400.0);
+  AddReport("KFAR", 1);
+  Build();
+  const CMapProjection p(-4950.0, 2450.0, 1.0, 0.75, 1024, 768);
+  MapPlanOptions options;
+  options.plots = true;
+  const int current = m_index.FindReport("KKAA");
+  const CMapScene scene = Plan(p, current, options);
+  ASSERT_GE(scene.plots.size(), 2u);
+  ASSERT_GE(scene.currentPlot, 0);
+  EXPECT_EQ(scene.plots[std::size_t(scene.currentPlot)].report, current);
+  EXPECT_EQ(scene.currentPlot, int(scene.plots.size()) - 1) << "drawn last";
+  EXPECT_EQ(scene.current, -1) << "the current report is a plot, not a dot";
+  for (std::size_t a = 0; a < scene.plots.size(); ++a) {
+    for (std::size_t b = a + 1; b < scene.plots.size(); ++b) {
+      EXPECT_FALSE(scene.plots[a].layout.bounds.Overlaps(scene.plots[b].layout.bounds)) << a << " " << b;
+    }
+  }
+  // The rest of the row stays dots, all 13 reports shown one way or the other.
+  EXPECT_EQ(scene.plots.size() + scene.marks.size(), 13u);
+  for (const MapMark& m : scene.marks) EXPECT_FALSE(m.details);
+  // Zoomed out below the plots' zoom, or with plots off: dots only.
+  MapPlanOptions off = options;
+  off.plots = false;
+  EXPECT_TRUE(Plan(p, current, off).plots.empty());
+  EXPECT_TRUE(Plan(p.ZoomedAt(1.0 / 8, 512, 384), current, options).plots.empty());
+}
+
+TEST_F(MapSceneTest, WindsAloftBarbsOnlyAtReportsWithThatLayer) {
+  AddStation("KONE", -5000.0, 2500.0);   // both layers
+  AddStation("KTWO", -4900.0, 2500.0);   // the first layer only
+  AddStation("KNONE", -4800.0, 2500.0);  // no winds aloft
+  for (const char* id : {"KONE", "KTWO", "KNONE"}) AddReport(id, 10);
+  AddWinds("KONE", 9000, 18000);
+  AddWinds("KTWO", 9000, 0);
+  // A record whose first top is 0 counts as none, whatever the rest holds.
+  AddWinds("KNONE", 0, 18000);
+  Build();
+  const CMapProjection p = CMapProjection::Fit(GeoRect{-5500, -4500, 2000, 3000}, 1024, 768);
+  auto barbsAt = [&](int layer) {
+    MapPlanOptions options;
+    options.aloftLayer = layer;
+    std::vector<std::string> ids;
+    std::vector<std::int32_t> speeds;
+    for (const MapAloftBarb& a : Plan(p, -1, options).aloft) {
+      const MapHit hit = HitTestMap(m_index, p, false, a.x, a.y, 1);
+      ids.push_back(m_index.Reports()[std::size_t(hit.report)].id);
+      speeds.push_back(a.speed);
+    }
+    std::sort(ids.begin(), ids.end());
+    return std::make_pair(ids, speeds);
+  };
+  EXPECT_TRUE(barbsAt(0).first.empty());
+  EXPECT_EQ(barbsAt(1).first, (std::vector<std::string>{"KONE", "KTWO"}));
+  EXPECT_EQ(barbsAt(1).second, (std::vector<std::int32_t>{35, 35}));
+  EXPECT_EQ(barbsAt(2).first, (std::vector<std::string>{"KONE"}));
+  EXPECT_EQ(barbsAt(2).second, (std::vector<std::int32_t>{70}));
+}
+
+TEST_F(MapSceneTest, NoTwoLabelsOverlapAndTheCurrentOneStays) {
+  // Eastern North America crowded with reports, with the base map's
+  // country and state names and the graticule's degrees.
+  for (int i = 0; i < 900; ++i) {
+    const std::string id = "S" + std::to_string(i);
+    AddStation(id, -5400.0 + (i % 30) * 31.0, 2200.0 + (i / 30) * 27.0);
+    AddReport(id, i % 11);
+  }
+  Build();
+  const int current = m_index.FindReport("S437");
+  for (const double scale : {0.1, 0.4, 1.5}) {
+    const CMapProjection p(-4950.0, 2600.0, scale, 0.75, 1024, 768);
+    for (const bool plots : {false, true}) {
+      MapPlanOptions options;
+      options.plots = plots;
+      options.legend = MapBox{6, 600, 220, 160};
+      const CMapScene scene = Plan(p, current, options, &Base());
+      // Plots everywhere leave room for few names.
+      if (!plots) ASSERT_GT(scene.labels.size(), 3u) << scale;
+      int kinds[kLabelParallel + 1] = {};
+      for (std::size_t a = 0; a < scene.labels.size(); ++a) {
+        ++kinds[scene.labels[a].kind];
+        for (std::size_t b = a + 1; b < scene.labels.size(); ++b) {
+          ASSERT_FALSE(scene.labels[a].box.Overlaps(scene.labels[b].box))
+              << scale << ": " << scene.labels[a].text << " and " << scene.labels[b].text;
+        }
+        if (scene.labels[a].kind != kLabelCurrent) {
+          EXPECT_FALSE(scene.labels[a].box.Overlaps(options.legend)) << scene.labels[a].text;
+        }
+        for (const MapPlot& plot : scene.plots) {
+          EXPECT_FALSE(scene.labels[a].box.Overlaps(plot.layout.bounds)) << scene.labels[a].text;
+        }
+      }
+      // The current report is named, as a label or in its plot.
+      const bool named = kinds[kLabelCurrent] == 1 || scene.currentPlot >= 0;
+      EXPECT_TRUE(named) << scale << " " << plots;
+      if (!plots) EXPECT_GT(kinds[kLabelMeridian] + kinds[kLabelParallel], 0) << scale;
+      if (!plots && scale >= 0.4) EXPECT_GT(kinds[kLabelSubunit], 0) << scale;
+    }
+  }
+}
+
+TEST(MapBase, TheConvertedLayersAreClippedToTheViewAndShownFromTheirZoom) {
   CMapIndex none;
   const CMapProjection p = CMapProjection::Fit(GeoRect{-5500, -4500, 2000, 3000}, 1024, 768);
   CMapScene scene;
-  PlanMapScene(none, &land, p, -1, MapPlanOptions{}, scene);
-  ASSERT_FALSE(scene.landRings.empty());
-  ASSERT_FALSE(scene.coastLines.empty());
-  for (std::size_t i = 0; i < scene.landXY.size(); i += 2) {
-    ASSERT_GE(scene.landXY[i], -4.01f);
-    ASSERT_LE(scene.landXY[i], 1028.01f);
-    ASSERT_GE(scene.landXY[i + 1], -4.01f);
-    ASSERT_LE(scene.landXY[i + 1], 772.01f);
+  MapPlanOptions options;
+  PlanMapScene(none, &Base(), p, -1, options, scene);
+  for (int layer = 0; layer < kSceneLayerCount; ++layer) {
+    const MapSceneShapes& shapes = scene.layers[std::size_t(layer)];
+    ASSERT_FALSE(shapes.lines.empty()) << "layer " << layer;
+    for (std::size_t i = 0; i < shapes.xy.size(); i += 2) {
+      ASSERT_GE(shapes.xy[i], -4.01f);
+      ASSERT_LE(shapes.xy[i], 1028.01f);
+      ASSERT_GE(shapes.xy[i + 1], -4.01f);
+      ASSERT_LE(shapes.xy[i + 1], 772.01f);
+    }
   }
-  for (const MapPolyline& line : scene.coastLines) EXPECT_GE(line.count, 2u);
   // Graticule every ten degrees: meridians 90W and 80W, parallels 40N and 50N.
   std::vector<int> meridians, parallels;
   for (const MapGraticuleLine& g : scene.graticule) (g.meridian ? meridians : parallels).push_back(g.degrees);
@@ -232,35 +407,16 @@ TEST(LandData, TheCompiledLandReadsAndClipsToTheView) {
   EXPECT_NE(std::find(meridians.begin(), meridians.end(), -90), meridians.end());
   EXPECT_NE(std::find(parallels.begin(), parallels.end(), 40), parallels.end());
 
-  // The whole world thinned to a small picture keeps far fewer points, and
-  // the cuts along the 180th meridian and the pole are no coastline.
-  PlanMapScene(none, &land, CMapProjection::Fit(kWorldRect, 360, 180), -1, MapPlanOptions{}, scene);
-  EXPECT_LT(scene.landXY.size() / 2, land.Points().size() / 4);
-  for (std::size_t i = 0; i < scene.coastXY.size(); i += 2) {
-    ASSERT_GT(scene.coastXY[i + 1], 0.0f) << "no coastline along the pole line";
+  // The whole world thinned to a small picture: far fewer points, no
+  // rivers or state borders, and no coastline along the pole line.
+  PlanMapScene(none, &Base(), CMapProjection::Fit(kWorldRect, 360, 180), -1, options, scene);
+  EXPECT_LT(scene.layers[kSceneLand].xy.size() / 2, Base().Shapes(kLayerLand).points.size() / 4);
+  EXPECT_TRUE(scene.layers[kSceneRivers].lines.empty());
+  EXPECT_TRUE(scene.layers[kSceneSubunitBorders].lines.empty());
+  EXPECT_FALSE(scene.layers[kSceneBorders].lines.empty());
+  for (std::size_t i = 0; i < scene.layers[kSceneCoast].xy.size(); i += 2) {
+    ASSERT_GT(scene.layers[kSceneCoast].xy[i + 1], 0.0f) << "no coastline along the pole line";
   }
-}
-
-TEST(LandData, DamagedFilesAreRefusedWhole) {
-  const std::string good = ReadLandFile();
-  ASSERT_GT(good.size(), 100u);
-  CLandData land;
-  std::string bad = good;
-  bad[0] = 'X';
-  EXPECT_FALSE(land.Read(bad));
-  EXPECT_TRUE(land.IsEmpty());
-  EXPECT_FALSE(land.Read(good.substr(0, good.size() - 1)));  // cut short
-  EXPECT_FALSE(land.Read(good + '\0'));                        // trailing bytes
-  EXPECT_FALSE(land.Read(good.substr(0, 11)));
-  // A ring count far beyond the bytes, a point off the world.
-  bad = good;
-  bad[8] = bad[9] = bad[10] = bad[11] = '\xFF';
-  EXPECT_FALSE(land.Read(bad));
-  std::string offWorld = std::string("NLND") + std::string("\x01\x00\x0A\x00\x01\x00\x00\x00", 8) + "\x03";
-  offWorld += std::string("\xFF\xFF\x7F\x00\x00\x00\x00\x00", 8);
-  EXPECT_FALSE(land.Read(offWorld));
-  EXPECT_TRUE(land.IsEmpty());
-  EXPECT_TRUE(land.Read(good));
 }
 
 }  // namespace
