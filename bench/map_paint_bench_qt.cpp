@@ -1,8 +1,11 @@
 // The weather map at the default window size (1024 x 768) with 20,000
-// reports over 200,000 stations: a whole picture of the set (what opening,
-// a resize or a pan paints), one wheel step of zoom, the marks alone over
-// the kept land (a new current report), the listed area with its faint
-// stations, and building the index.
+// reports (a third with winds aloft) over 200,000 stations: a whole frame
+// with every layer (base map, labels, plots where they fit, winds aloft,
+// legend) at the set's full view, over the whole world and zoomed in; a
+// whole picture of the set (what opening, a resize or a pan paints), one
+// wheel step of zoom, the marks alone over the kept base (a new current
+// report), the listed area with its faint stations, and building the
+// index.
 //
 //   map_paint_bench [benchmark flags]   (offscreen unless QT_QPA_PLATFORM says otherwise)
 
@@ -55,7 +58,19 @@ struct MapFixture {
         r->m_lWindDir = 10 + int(unit(random) * 350);
         r->m_lWindSpeed = int(unit(random) * 60);
         r->m_lThunder = unit(random) < 0.05 ? 1 : 0;
+        r->m_lTemperature = int(unit(random) * 100) - 10;
+        r->m_lDewpoint = r->m_lTemperature - int(unit(random) * 20);
+        r->m_dAltimeter = 29.5 + unit(random);
         const std::string id = r->m_strStation;
+        if (i % 3 == 0) {
+          auto w = std::make_unique<CAlData>();
+          w->m_strStation = id;
+          w->m_lDir1 = 200 + int(unit(random) * 100), w->m_lSpeed1 = 20 + int(unit(random) * 60);
+          w->m_lTop1 = 12000, w->m_lBottom1 = 3000;
+          w->m_lDir2 = 240 + int(unit(random) * 60), w->m_lSpeed2 = 40 + int(unit(random) * 90);
+          w->m_lTop2 = 30000, w->m_lBottom2 = 12000;
+          doc.GetWindsAloft().SetAt(id, std::move(w));
+        }
         doc.GetReports().SetAt(id, std::move(r));
       }
       const std::string id = s->m_strID;
@@ -66,6 +81,12 @@ struct MapFixture {
     index.ReportBounds(bounds);
     full = CMapProjection::Fit(bounds, kWidth, kHeight, 30.0);
     listed = CMapProjection::Fit(GeoRect{-5500, -4500, 2000, 3000}, kWidth, kHeight);
+    world = CMapProjection::Fit(kWorldRect, kWidth, kHeight);
+    // Over the Great Lakes near enough for station plots.
+    zoomed = CMapProjection(-4900, 2500, 1.0, 0.75, kWidth, kHeight);
+    every.plots = true;
+    every.aloftLayer = 1;
+    everyPlan = PlanOptionsFor(every, kWidth, kHeight, MapPaintOptions{});
     image = QImage(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
   }
 
@@ -75,13 +96,22 @@ struct MapFixture {
     QPainter p(&image);
     painter.Paint(p, scene, index, MapPaintOptions{});
   }
+  // The same with every layer and choice on: plots, winds aloft, labels
+  // and the legend.
+  void PaintEveryLayer(const CMapProjection& projection) {
+    PlanMapScene(index, &CompiledBaseMap(), projection, 5, everyPlan, scene);
+    QPainter p(&image);
+    MapPaintOptions paint;
+    paint.legendContent = MapLegendContent{true, 1, false};
+    painter.Paint(p, scene, index, paint);
+  }
 
   testing::CFakePlatform platform;
   CStationDoc stations;
   CNimbxDoc doc;
   CMapIndex index;
-  CMapProjection full, listed;
-  MapPlanOptions options;
+  CMapProjection full, listed, world, zoomed;
+  MapPlanOptions options, every, everyPlan;
   CMapScene scene;
   CMapPainter painter;
   QImage image;
@@ -91,6 +121,39 @@ MapFixture& Fixture() {
   static MapFixture fixture;
   return fixture;
 }
+
+void Count(benchmark::State& state, const MapFixture& f) {
+  state.counters["marks"] = double(f.scene.marks.size());
+  state.counters["plots"] = double(f.scene.plots.size());
+  state.counters["aloft"] = double(f.scene.aloft.size());
+  state.counters["labels"] = double(f.scene.labels.size());
+  std::size_t points = 0;
+  for (const MapSceneShapes& layer : f.scene.layers) points += layer.xy.size() / 2;
+  state.counters["points"] = double(points);
+}
+
+// A whole frame with every layer: the set's full view, the world, near.
+void BM_MapFrameFullView(benchmark::State& state) {
+  MapFixture& f = Fixture();
+  for (auto _ : state) f.PaintEveryLayer(f.full);
+  Count(state, f);
+}
+BENCHMARK(BM_MapFrameFullView)->Unit(benchmark::kMillisecond);
+
+void BM_MapFrameWorld(benchmark::State& state) {
+  MapFixture& f = Fixture();
+  for (auto _ : state) f.PaintEveryLayer(f.world);
+  Count(state, f);
+}
+BENCHMARK(BM_MapFrameWorld)->Unit(benchmark::kMillisecond);
+
+void BM_MapFrameZoomedIn(benchmark::State& state) {
+  MapFixture& f = Fixture();
+  for (auto _ : state) f.PaintEveryLayer(f.zoomed);
+  Count(state, f);
+}
+BENCHMARK(BM_MapFrameZoomedIn)->Unit(benchmark::kMillisecond);
+
 
 void BM_MapFullView(benchmark::State& state) {
   MapFixture& f = Fixture();
@@ -125,7 +188,7 @@ void BM_MapMarksOverKeptLand(benchmark::State& state) {
   for (auto _ : state) {
     QPainter p(&f.image);
     p.drawImage(0, 0, base);
-    PlanMapMarks(f.index, f.full, current++ % 20000, f.options, f.scene);
+    PlanMapMarks(f.index, &CompiledBaseMap(), f.full, current++ % 20000, f.options, f.scene);
     f.painter.PaintMarks(p, f.scene, f.index, MapPaintOptions{});
   }
 }
@@ -139,7 +202,7 @@ void BM_MapBase(benchmark::State& state) {
     QPainter p(&f.image);
     f.painter.PaintBase(p, f.scene, MapPaintOptions{});
   }
-  state.counters["points"] = double(f.scene.landXY.size() / 2);
+  state.counters["points"] = double(f.scene.layers[kSceneLand].xy.size() / 2);
 }
 BENCHMARK(BM_MapBase)->Unit(benchmark::kMillisecond);
 
@@ -147,13 +210,13 @@ BENCHMARK(BM_MapBase)->Unit(benchmark::kMillisecond);
 void BM_MapPlanMarks(benchmark::State& state) {
   MapFixture& f = Fixture();
   int current = 0;
-  for (auto _ : state) PlanMapMarks(f.index, f.full, current++ % 20000, f.options, f.scene);
+  for (auto _ : state) PlanMapMarks(f.index, &CompiledBaseMap(), f.full, current++ % 20000, f.options, f.scene);
 }
 BENCHMARK(BM_MapPlanMarks)->Unit(benchmark::kMillisecond);
 
 void BM_MapPaintMarks(benchmark::State& state) {
   MapFixture& f = Fixture();
-  PlanMapMarks(f.index, f.full, 5, f.options, f.scene);
+  PlanMapMarks(f.index, &CompiledBaseMap(), f.full, 5, f.options, f.scene);
   for (auto _ : state) {
     QPainter p(&f.image);
     f.painter.PaintMarks(p, f.scene, f.index, MapPaintOptions{});
@@ -172,7 +235,7 @@ BENCHMARK(BM_MapListedAreaWithStations)->Unit(benchmark::kMillisecond);
 void BM_MapIndexBuild(benchmark::State& state) {
   MapFixture& f = Fixture();
   CMapIndex index;
-  for (auto _ : state) index.Build(f.doc.GetReports(), f.stations.GetStations());
+  for (auto _ : state) index.Build(f.doc.GetReports(), f.doc.GetWindsAloft(), f.stations.GetStations());
 }
 BENCHMARK(BM_MapIndexBuild)->Unit(benchmark::kMillisecond);
 

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-svg-dev qt6-qpa-plugins libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev zlib1g-dev
   fonts-dejavu-core xvfb xauth locales
   # The weather feed for FlightGear: Qt's HTTP server, whose CMake files
@@ -15,8 +15,11 @@ packages=(
   libsimgear-dev
   # Making and checking the Debian package (tests/package).
   dpkg-dev desktop-file-utils appstream lintian bash-completion man-db
-  # The tests read printed PDFs back (pdftotext, pdfinfo).
-  poppler-utils
+  # The tests read printed PDFs back (pdftotext, pdfinfo) and the map's SVG
+  # files (rsvg-convert).
+  poppler-utils librsvg2-bin
+  # The build fetches the map package with npm (src/mapdata).
+  nodejs npm
 )
 if [[ "${1:-}" == "--dev" ]]; then
   # Tools for fuzzing, screenshots, reading printed PDFs back and memory
@@ -24,11 +27,17 @@ if [[ "${1:-}" == "--dev" ]]; then
   packages+=(clang libclang-rt-14-dev imagemagick poppler-utils xdotool valgrind)
 fi
 
+# Installed, or provided by an installed package (some builds of nodejs
+# bring npm with them and conflict with Debian's npm).
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed' && return 0
+  dpkg-query -W -f='${Status}|${Provides}\n' 2>/dev/null | grep '^install ok installed|' | cut -d'|' -f2 |
+    tr ',' '\n' | sed -e 's/ *(.*//' -e 's/^ *//' | grep -qx -- "$1"
+}
+
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
+  installed "$p" || missing+=("$p")
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 

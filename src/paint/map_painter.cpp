@@ -86,8 +86,8 @@ void FillLayer(QPainter& painter, const MapSceneShapes& shapes, const QColor& co
 }
 
 void StrokeLayer(QPainter& painter, const MapSceneShapes& shapes, QPen pen) {
-  // A cosmetic pen: its width whatever the scale, and drawn without the
-  // stroker when it is thin, which would cost more than the rest.
+  // A cosmetic pen of one pixel at most: that width whatever the scale,
+  // and drawn without the stroker, which would cost more than the rest.
   pen.setCosmetic(true);
   painter.setPen(pen);
   painter.setBrush(Qt::NoBrush);
@@ -102,22 +102,24 @@ void StrokeLayer(QPainter& painter, const MapSceneShapes& shapes, QPen pen) {
 // staff towards where the wind comes from, a pennant for 50 knots, a line
 // for 10, a half line for 5, to the nearest five. Calm is a ring; a
 // variable wind (direction 0) has no staff.
+// On screens and pictures the staff is one pixel wide, which Qt draws
+// without its stroker (a map may hold hundreds of barbs); on paper a
+// little wider.
+qreal g_dBarbWidth = 1.0;
+
 void PaintBarb(QPainter& painter, const QPointF& c, int dir, int speed, qreal radius, qreal staff, bool south,
                const QColor& color) {
+  // No save and restore: a map draws hundreds of barbs, and each sets
+  // what it draws with.
   int knots = (std::max(speed, 0) + 2) / 5 * 5;
-  painter.save();
-  painter.setPen(QPen(color, 1.3, Qt::SolidLine, Qt::RoundCap));
   if (knots == 0) {
     painter.setPen(QPen(color, 0.9));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(c, radius + 2.5, radius + 2.5);
-    painter.restore();
     return;
   }
-  if (dir <= 0 || dir > 360) {
-    painter.restore();
-    return;
-  }
+  if (dir <= 0 || dir > 360) return;
+  painter.setPen(QPen(color, g_dBarbWidth, Qt::SolidLine, Qt::RoundCap));
   const double a = dir * kPi / 180.0;
   const QPointF u(std::sin(a), -std::cos(a));
   // Feathers on the clockwise side in the northern hemisphere.
@@ -125,7 +127,7 @@ void PaintBarb(QPainter& painter, const QPointF& c, int dir, int speed, qreal ra
   if (south) side = -side;
   painter.drawLine(c + u * radius, c + u * staff);
   qreal along = staff;
-  painter.setBrush(color);
+  if (knots >= 50) painter.setBrush(color);
   while (knots >= 50) {
     const QPointF base = c + u * along;
     const QPointF inner = c + u * (along - kFeatherStep * 1.6);
@@ -146,7 +148,6 @@ void PaintBarb(QPainter& painter, const QPointF& c, int dir, int speed, qreal ra
     const QPointF base = c + u * along;
     painter.drawLine(base, base + side * (kFeather / 2) + u * 1.25);
   }
-  painter.restore();
 }
 
 // The station circle in its flight rules' colour, filled by quarters of
@@ -271,8 +272,8 @@ void CMapPainter::PaintBase(QPainter& painter, const CMapScene& scene, const Map
   StrokeLayer(painter, scene.layers[kSceneRivers], QPen(kRiver, 0.9));
   StrokeLayer(painter, scene.layers[kSceneCoast], QPen(kCoast, 1.0));
   StrokeLayer(painter, scene.layers[kSceneShores], QPen(kShore, 1.0));
-  StrokeLayer(painter, scene.layers[kSceneSubunitBorders], QPen(kSubunitBorder, 0.9, Qt::DashLine));
-  StrokeLayer(painter, scene.layers[kSceneBorders], QPen(kBorder, 1.3));
+  StrokeLayer(painter, scene.layers[kSceneSubunitBorders], QPen(kSubunitBorder, 1.0, Qt::DashLine));
+  StrokeLayer(painter, scene.layers[kSceneBorders], QPen(kBorder, 1.0));
 
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setPen(QPen(kGraticule, 1.0, Qt::DotLine));
@@ -356,6 +357,31 @@ const QImage& CMapPainter::Label(const std::string& id, bool bold, qreal dpr) {
   return *m_labels.insert(key, image);
 }
 
+const QImage& CMapPainter::PlaceLabel(const std::string& text, bool country, qreal dpr) {
+  if (m_dLabelRatio != dpr || m_labels.size() > 4096) {
+    m_labels.clear();
+    m_dLabelRatio = dpr;
+  }
+  const QString shown = Latin1(text);
+  const QString key = (country ? QStringLiteral("C") : QStringLiteral("S")) + shown;
+  auto it = m_labels.find(key);
+  if (it != m_labels.end()) return *it;
+  const QFont font = PlaceFont();
+  const QFontMetricsF metrics(font);
+  const QSizeF size(metrics.horizontalAdvance(shown) + 4, metrics.height() + 2);
+  QImage image(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr)),
+               QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(dpr);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setFont(font);
+  p.setPen(country ? kCountryText : kSubunitText);
+  p.drawText(QRectF(QPointF(0, 0), size), Qt::AlignCenter | Qt::TextSingleLine, shown);
+  p.end();
+  return *m_labels.insert(key, image);
+}
+
 void CMapPainter::PaintDots(QPainter& painter, const CMapScene& scene, const MapPaintOptions& options, qreal dpr) {
   if (options.vector) {
     for (const MapMark& m : scene.marks) {
@@ -370,6 +396,11 @@ void CMapPainter::PaintDots(QPainter& painter, const CMapScene& scene, const Map
   }
   // Dots and storm marks are the same few pictures many times over: one
   // batch of fragments for each run of one picture keeps the drawing order.
+  // Each stands on whole pixels, so it is copied, not resampled.
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  auto pixel = [](float v) { return std::floor(qreal(v)) + 0.5; };
   m_fragments.clear();
   int runRules = -1;
   auto flushDots = [&] {
@@ -385,31 +416,58 @@ void CMapPainter::PaintDots(QPainter& painter, const CMapScene& scene, const Map
       flushDots();
       runRules = m.rules;
     }
-    m_fragments.push_back(QPainter::PixmapFragment::create(QPointF(m.x, m.y), dotSource));
+    m_fragments.push_back(QPainter::PixmapFragment::create(QPointF(pixel(m.x), pixel(m.y)), dotSource));
   }
   flushDots();
   // Storm marks: a bolt at the dot's upper right.
   const QPixmap& bolt = StormSprite(dpr);
   const QRectF boltSource(0, 0, bolt.width(), bolt.height());
   for (const MapMark& m : scene.marks) {
-    if (m.storm) m_fragments.push_back(QPainter::PixmapFragment::create(QPointF(m.x + 6.5, m.y - 9.5), boltSource));
+    if (m.storm) {
+      m_fragments.push_back(QPainter::PixmapFragment::create(QPointF(pixel(m.x + 6), pixel(m.y - 10)), boltSource));
+    }
   }
   if (!m_fragments.empty()) painter.drawPixmapFragments(m_fragments.data(), int(m_fragments.size()), bolt);
   m_fragments.clear();
+  painter.restore();
+}
+
+const QImage& CMapPainter::PlotText(const std::string& text, int field, bool bold, const MapBox& box, qreal dpr) {
+  if (m_dLabelRatio != dpr || m_labels.size() > 4096) {
+    m_labels.clear();
+    m_dLabelRatio = dpr;
+  }
+  static const QColor colors[kPlotFieldCount] = {kTemperature, kDewpoint, kInk, kInk, kInk};
+  const QString shown = Latin1(text);
+  const QString key = QStringLiteral("P%1%2%3x%4 ").arg(field).arg(bold).arg(box.width).arg(box.height) + shown;
+  auto it = m_labels.find(key);
+  if (it != m_labels.end()) return *it;
+  QImage image(int(std::ceil(box.width * dpr)), int(std::ceil(box.height * dpr)), QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(dpr);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setFont(LabelFont(bold));
+  PaintTextBox(p, MapBox{0, 0, box.width, box.height}, shown, colors[field], true);
+  p.end();
+  return *m_labels.insert(key, image);
 }
 
 void CMapPainter::PaintPlot(QPainter& painter, const MapPlot& plot, const MapReport& report, bool current,
-                            bool texts, bool south) {
+                            bool texts, bool south, bool vector, qreal dpr) {
   const QPointF c(plot.x, plot.y);
   if (texts) {
-    painter.setFont(LabelFont(false));
     static const QColor colors[kPlotFieldCount] = {kTemperature, kDewpoint, kInk, kInk, kInk};
     for (int f = 0; f < kPlotFieldCount; ++f) {
       const MapPlotText& t = plot.layout.fields[std::size_t(f)];
       if (t.text.empty()) continue;
-      if (f == kPlotId && current) painter.setFont(LabelFont(true));
-      PaintTextBox(painter, t.box, Latin1(t.text), colors[f], true);
-      if (f == kPlotId && current) painter.setFont(LabelFont(false));
+      const bool bold = f == kPlotId && current;
+      if (vector) {
+        painter.setFont(LabelFont(bold));
+        PaintTextBox(painter, t.box, Latin1(t.text), colors[f], true);
+      } else {
+        painter.drawImage(QPointF(t.box.left, t.box.top), PlotText(t.text, f, bold, t.box, dpr));
+      }
     }
   }
   if (plot.layout.storm.width > 0) PaintStormSymbol(painter, ToRect(plot.layout.storm));
@@ -432,9 +490,16 @@ void CMapPainter::PaintLabels(QPainter& painter, const CMapScene& scene, const M
     switch (l.kind) {
       case kLabelCountry:
       case kLabelSubunit:
-        painter.setFont(PlaceFont());
-        painter.setPen(l.kind == kLabelCountry ? kCountryText : kSubunitText);
-        painter.drawText(ToRect(l.box), Qt::AlignCenter | Qt::TextDontClip | Qt::TextSingleLine, Latin1(l.text));
+        if (options.vector) {
+          painter.setFont(PlaceFont());
+          painter.setPen(l.kind == kLabelCountry ? kCountryText : kSubunitText);
+          painter.drawText(ToRect(l.box), Qt::AlignCenter | Qt::TextDontClip | Qt::TextSingleLine, Latin1(l.text));
+        } else {
+          const QImage& image = PlaceLabel(l.text, l.kind == kLabelCountry, dpr);
+          painter.drawImage(QPointF(l.box.left + (l.box.width - image.width() / dpr) / 2,
+                                    l.box.top + (l.box.height - image.height() / dpr) / 2),
+                            image);
+        }
         break;
       case kLabelMeridian:
       case kLabelParallel:
@@ -462,14 +527,18 @@ void CMapPainter::PaintMarks(QPainter& painter, const CMapScene& scene, const CM
   const qreal dpr = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
   const std::vector<MapReport>& reports = index.Reports();
   painter.save();
+  g_dBarbWidth = options.vector ? 1.3 : 1.0;
   if (scene.stationsShown && !scene.stationXY.empty()) {
+    // Squares of two pixels, filled: cheaper than wide points.
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(kStation, 2.0, Qt::SolidLine, Qt::SquareCap));
-    QPolygonF points(qsizetype(scene.stationXY.size() / 2));
-    for (qsizetype i = 0; i < points.size(); ++i) {
-      points[i] = QPointF(scene.stationXY[std::size_t(2 * i)], scene.stationXY[std::size_t(2 * i + 1)]);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kStation);
+    m_stationRects.resize(qsizetype(scene.stationXY.size() / 2));
+    for (qsizetype i = 0; i < m_stationRects.size(); ++i) {
+      m_stationRects[i] =
+          QRectF(scene.stationXY[std::size_t(2 * i)] - 1.0, scene.stationXY[std::size_t(2 * i + 1)] - 1.0, 2.0, 2.0);
     }
-    painter.drawPoints(points);
+    painter.drawRects(m_stationRects.data(), int(m_stationRects.size()));
   }
   painter.setRenderHint(QPainter::Antialiasing, true);
   if (options.labels) PaintLabels(painter, scene, options, dpr, true);
@@ -495,11 +564,11 @@ void CMapPainter::PaintMarks(QPainter& painter, const CMapScene& scene, const CM
   for (std::size_t k = 0; k < scene.plots.size(); ++k) {
     const MapPlot& plot = scene.plots[k];
     PaintPlot(painter, plot, reports[std::size_t(plot.report)], int(k) == scene.currentPlot, options.labels,
-              p.Latitude(plot.y) < 0);
+              p.Latitude(plot.y) < 0, options.vector, dpr);
   }
   if (options.labels) {
     PaintLabels(painter, scene, options, dpr, false);
-    if (options.legend) PaintLegend(painter, scene, options);
+    if (options.legend) PaintLegend(painter, scene, options, dpr);
   }
   painter.restore();
 }
@@ -553,10 +622,36 @@ MapBox CMapPainter::LegendBox(int width, int height, const MapPaintOptions& opti
   return MapBox{float(r.left()), float(r.top()), float(r.width()), float(r.height())};
 }
 
-void CMapPainter::PaintLegend(QPainter& painter, const CMapScene& scene, const MapPaintOptions& options) {
+void CMapPainter::PaintLegend(QPainter& painter, const CMapScene& scene, const MapPaintOptions& options, qreal dpr) {
   const CMapProjection& proj = scene.projection;
   const MapLegendContent& content = options.legendContent;
   const QRectF box = LegendRect(proj.Width(), proj.Height(), content, options.legendCollapsed);
+  if (options.vector) {
+    DrawLegend(painter, box, options);
+    return;
+  }
+  // The same picture frame after frame: drawn once into an image.
+  const QString key = QStringLiteral("%1 %2 %3 %4 %5")
+                          .arg(content.plots)
+                          .arg(content.aloftLayer)
+                          .arg(content.celsius)
+                          .arg(options.legendCollapsed)
+                          .arg(dpr);
+  if (m_legendKey != key) {
+    m_legend = QImage(int(std::ceil((box.width() + 2) * dpr)), int(std::ceil((box.height() + 2) * dpr)),
+                      QImage::Format_ARGB32_Premultiplied);
+    m_legend.setDevicePixelRatio(dpr);
+    m_legend.fill(Qt::transparent);
+    QPainter p(&m_legend);
+    DrawLegend(p, QRectF(1, 1, box.width(), box.height()), options);
+    p.end();
+    m_legendKey = key;
+  }
+  painter.drawImage(box.topLeft() - QPointF(1, 1), m_legend);
+}
+
+void CMapPainter::DrawLegend(QPainter& painter, const QRectF& box, const MapPaintOptions& options) {
+  const MapLegendContent& content = options.legendContent;
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setPen(QColor(160, 160, 160));
@@ -632,10 +727,10 @@ void CMapPainter::PaintLegend(QPainter& painter, const CMapScene& scene, const M
   }
   // Borders.
   x = left;
-  painter.setPen(QPen(kBorder, 1.3));
+  painter.setPen(QPen(kBorder, 1.0));
   painter.drawLine(QPointF(x, y + kLegendRow / 2), QPointF(x + 18, y + kLegendRow / 2));
   x = text(x + 22, y, QStringLiteral("country")) + 10;
-  painter.setPen(QPen(kSubunitBorder, 0.9, Qt::DashLine));
+  painter.setPen(QPen(kSubunitBorder, 1.0, Qt::DashLine));
   painter.drawLine(QPointF(x, y + kLegendRow / 2), QPointF(x + 18, y + kLegendRow / 2));
   text(x + 22, y, QStringLiteral("state, province"));
   y += kLegendRow;

@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QHash>
 #include <QImage>
+#include <QList>
 #include <QPainter>
 #include <QPixmap>
 #include <QRectF>
@@ -81,19 +82,25 @@ class CMapPainter {
   const QPixmap& DotSprite(int rules, qreal dpr);
   const QPixmap& StormSprite(qreal dpr);
   const QImage& Label(const std::string& id, bool bold, qreal dpr);
+  const QImage& PlaceLabel(const std::string& text, bool country, qreal dpr);
   void PaintDots(QPainter& painter, const CMapScene& scene, const MapPaintOptions& options, qreal dpr);
+  const QImage& PlotText(const std::string& text, int field, bool bold, const MapBox& box, qreal dpr);
   void PaintPlot(QPainter& painter, const MapPlot& plot, const MapReport& report, bool current, bool texts,
-                 bool south);
+                 bool south, bool vector, qreal dpr);
   void PaintLabels(QPainter& painter, const CMapScene& scene, const MapPaintOptions& options, qreal dpr,
                    bool places);
-  void PaintLegend(QPainter& painter, const CMapScene& scene, const MapPaintOptions& options);
+  void PaintLegend(QPainter& painter, const CMapScene& scene, const MapPaintOptions& options, qreal dpr);
+  static void DrawLegend(QPainter& painter, const QRectF& box, const MapPaintOptions& options);
 
   QPixmap m_dots[kFlightRulesCount];
   QPixmap m_bolt;
   qreal m_dSpriteRatio = 0;
   std::vector<QPainter::PixmapFragment> m_fragments;
+  QList<QRectF> m_stationRects;
   QHash<QString, QImage> m_labels;
   qreal m_dLabelRatio = 0;
+  QImage m_legend;
+  QString m_legendKey;
 };
 
 // The plan's options with the painter's fonts and the legend's room.

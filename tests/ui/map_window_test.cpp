@@ -106,7 +106,7 @@ TEST_F(MapWindowTest, AClickOnAStationMakesItsReportCurrentAndTheFormFollows) {
             CMapProjection::Fit(GeoRect{double(area.minLon), double(area.maxLon), double(area.minLat),
                                         double(area.maxLat)},
                                 map->View()->width(), map->View()->height()));
-  EXPECT_GT(map->View()->Scene().marks.size(), 20u);
+  EXPECT_GT(map->View()->Scene().marks.size() + map->View()->Scene().plots.size(), 20u);
   EXPECT_EQ(map->View()->Scene().current, -1);
 
   // Burke Lakefront (KBKL) reports too, a few pixels away: the nearer wins.

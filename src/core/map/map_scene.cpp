@@ -325,7 +325,7 @@ bool InView(const CMapProjection& proj, float x, float y) {
 }
 
 // The marks in priority order that become station plots, where each has
-// room; the others stay dots, without barbs or labels, under the plots.
+// room; the others stay dots, without barbs or labels, where no plot is.
 void PlanPlots(const CMapIndex& index, const CMapProjection& proj, const MapPlanOptions& options,
                std::vector<MapMark>& ordered, int current, CMapScene& scene, CLabelSpace& space) {
   const MapTextMetrics& metrics = options.fonts[kFontLabel];
@@ -354,6 +354,9 @@ void PlanPlots(const CMapIndex& index, const CMapProjection& proj, const MapPlan
     m.details = false;
     dots.push_back(m);
   }
+  // A dot under a plot (or the legend) would only blur its texts; the
+  // plot there is of weather as bad or worse. Zooming in shows it again.
+  std::erase_if(dots, [&](const MapMark& m) { return !plotSpace.IsFree(MapBox{m.x - 1, m.y - 1, 2, 2}); });
   ordered = std::move(dots);
   // The current one is drawn last, over its neighbours.
   if (scene.currentPlot >= 0 && scene.currentPlot + 1 != int(scene.plots.size())) {

@@ -301,9 +301,19 @@ TEST_F(MapSceneTest, PlotsWhereTheyFitDotsElsewhereAndTheCurrentAlways) {
       EXPECT_FALSE(scene.plots[a].layout.bounds.Overlaps(scene.plots[b].layout.bounds)) << a << " " << b;
     }
   }
-  // The rest of the row stays dots, all 13 reports shown one way or the other.
-  EXPECT_EQ(scene.plots.size() + scene.marks.size(), 13u);
+  // The rest of the row stays plain dots, but none under a plot: each
+  // report is a plot, a dot, or hidden by the plot over it.
   for (const MapMark& m : scene.marks) EXPECT_FALSE(m.details);
+  for (std::size_t i = 0; i < m_index.Reports().size(); ++i) {
+    const float x = float(p.ViewX(m_index.ReportPositions()[i].lon)), y = float(p.ViewY(m_index.ReportPositions()[i].lat));
+    const bool plotted = std::any_of(scene.plots.begin(), scene.plots.end(), [&](const MapPlot& pl) { return pl.report == int(i); });
+    const bool dot = std::any_of(scene.marks.begin(), scene.marks.end(), [&](const MapMark& m) { return m.report == int(i); });
+    const bool covered = std::any_of(scene.plots.begin(), scene.plots.end(),
+                                     [&](const MapPlot& pl) { return pl.layout.bounds.Overlaps(MapBox{x - 1, y - 1, 2, 2}); });
+    EXPECT_EQ(int(plotted) + int(dot), 1 - int(!plotted && covered)) << m_index.Reports()[i].id;
+    if (dot) EXPECT_FALSE(covered) << m_index.Reports()[i].id;
+  }
+  EXPECT_GT(scene.marks.size(), 0u) << "KFAR's neighbours";
   // Zoomed out below the plots' zoom, or with plots off: dots only.
   MapPlanOptions off = options;
   off.plots = false;
