@@ -56,7 +56,6 @@ QFont LabelFont(bool bold) {
 QFont PlaceFont() {
   QFont font = LabelFont(true);
   font.setPixelSize(10);
-  font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
   return font;
 }
 
@@ -85,10 +84,13 @@ void FillLayer(QPainter& painter, const MapSceneShapes& shapes, const QColor& co
   painter.fillPath(path, color);
 }
 
-void StrokeLayer(QPainter& painter, const MapSceneShapes& shapes, QPen pen) {
-  // A cosmetic pen of one pixel at most: that width whatever the scale,
-  // and drawn without the stroker, which would cost more than the rest.
-  pen.setCosmetic(true);
+void StrokeLayer(QPainter& painter, const MapSceneShapes& shapes, QPen pen, bool vector, qreal paperWidth) {
+  // On screen a cosmetic pen of one pixel at most: that width whatever the
+  // scale, and drawn without the stroker, which would cost more than the
+  // rest. On paper, where a device pixel is a hair, a pen of the map's own
+  // units, so lines and dashes have their width there too.
+  pen.setCosmetic(!vector);
+  if (vector) pen.setWidthF(paperWidth);
   painter.setPen(pen);
   painter.setBrush(Qt::NoBrush);
   QPolygonF line;
@@ -253,7 +255,7 @@ MapPlanOptions PlanOptionsFor(const MapPlanOptions& options, int width, int heig
   return out;
 }
 
-void CMapPainter::PaintBase(QPainter& painter, const CMapScene& scene, const MapPaintOptions&) {
+void CMapPainter::PaintBase(QPainter& painter, const CMapScene& scene, const MapPaintOptions& options) {
   const CMapProjection& p = scene.projection;
   const QRectF view(0, 0, p.Width(), p.Height());
   painter.save();
@@ -269,14 +271,17 @@ void CMapPainter::PaintBase(QPainter& painter, const CMapScene& scene, const Map
   FillLayer(painter, scene.layers[kSceneLand], kLand);
   FillLayer(painter, scene.layers[kSceneLakes], kSea);
   painter.setRenderHint(QPainter::Antialiasing, true);
-  StrokeLayer(painter, scene.layers[kSceneRivers], QPen(kRiver, 0.9));
-  StrokeLayer(painter, scene.layers[kSceneCoast], QPen(kCoast, 1.0));
-  StrokeLayer(painter, scene.layers[kSceneShores], QPen(kShore, 1.0));
-  StrokeLayer(painter, scene.layers[kSceneSubunitBorders], QPen(kSubunitBorder, 1.0, Qt::DashLine));
-  StrokeLayer(painter, scene.layers[kSceneBorders], QPen(kBorder, 1.0));
+  const bool v = options.vector;
+  StrokeLayer(painter, scene.layers[kSceneRivers], QPen(kRiver, 0.9), v, 0.7);
+  StrokeLayer(painter, scene.layers[kSceneCoast], QPen(kCoast, 1.0), v, 0.8);
+  StrokeLayer(painter, scene.layers[kSceneShores], QPen(kShore, 1.0), v, 0.8);
+  StrokeLayer(painter, scene.layers[kSceneSubunitBorders], QPen(kSubunitBorder, 1.0, Qt::DashLine), v, 0.8);
+  StrokeLayer(painter, scene.layers[kSceneBorders], QPen(kBorder, 1.0), v, 1.3);
 
   painter.setRenderHint(QPainter::Antialiasing, false);
-  painter.setPen(QPen(kGraticule, 1.0, Qt::DotLine));
+  QPen graticule(kGraticule, v ? 0.7 : 1.0, Qt::DotLine);
+  graticule.setCosmetic(!v);
+  painter.setPen(graticule);
   for (const MapGraticuleLine& g : scene.graticule) {
     painter.drawLine(QPointF(g.x1, g.y1), QPointF(g.x2, g.y2));
   }
