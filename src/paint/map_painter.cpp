@@ -104,52 +104,80 @@ void StrokeLayer(QPainter& painter, const MapSceneShapes& shapes, QPen pen, bool
 // staff towards where the wind comes from, a pennant for 50 knots, a line
 // for 10, a half line for 5, to the nearest five. Calm is a ring; a
 // variable wind (direction 0) has no staff.
-// On screens and pictures the staff is one pixel wide, which Qt draws
-// without its stroker (a map may hold hundreds of barbs); on paper a
-// little wider.
-qreal g_dBarbWidth = 1.0;
+// Wind barbs gathered, so hundreds of them go to the painter as a few
+// calls: the staffs and feathers as lines, pennants as polygons, calm as
+// rings.
+struct BarbBatch {
+  std::vector<QLineF> lines;
+  std::vector<QPolygonF> pennants;
+  std::vector<std::pair<QPointF, qreal>> rings;
 
-void PaintBarb(QPainter& painter, const QPointF& c, int dir, int speed, qreal radius, qreal staff, bool south,
-               const QColor& color) {
-  // No save and restore: a map draws hundreds of barbs, and each sets
-  // what it draws with.
-  int knots = (std::max(speed, 0) + 2) / 5 * 5;
-  if (knots == 0) {
+  // A barb from a circle of the given radius round the centre: the staff
+  // towards where the wind comes from, a pennant for 50 knots, a line for
+  // 10, a half line for 5, to the nearest five. Calm is a ring; a variable
+  // wind (direction 0) has no staff.
+  void Add(const QPointF& c, int dir, int speed, qreal radius, qreal staff, bool south) {
+    int knots = (std::max(speed, 0) + 2) / 5 * 5;
+    if (knots == 0) {
+      rings.emplace_back(c, radius + 2.5);
+      return;
+    }
+    if (dir <= 0 || dir > 360) return;
+    const double a = dir * kPi / 180.0;
+    const QPointF u(std::sin(a), -std::cos(a));
+    // Feathers on the clockwise side in the northern hemisphere.
+    QPointF side(std::cos(a), std::sin(a));
+    if (south) side = -side;
+    lines.emplace_back(c + u * radius, c + u * staff);
+    qreal along = staff;
+    while (knots >= 50) {
+      const QPointF base = c + u * along;
+      const QPointF inner = c + u * (along - kFeatherStep * 1.6);
+      pennants.push_back(QPolygonF({base, base + side * kFeather, inner}));
+      along -= kFeatherStep * 2;
+      knots -= 50;
+    }
+    if (along < staff) along -= kFeatherStep * 0.4;
+    while (knots >= 10) {
+      const QPointF base = c + u * along;
+      lines.emplace_back(base, base + side * kFeather + u * 2.5);
+      along -= kFeatherStep;
+      knots -= 10;
+    }
+    if (knots >= 5) {
+      // A lone half barb stands back from the staff's end.
+      if (along == staff) along -= kFeatherStep;
+      const QPointF base = c + u * along;
+      lines.emplace_back(base, base + side * (kFeather / 2) + u * 1.25);
+    }
+  }
+
+  // On screens and pictures one pixel wide, which Qt draws without its
+  // stroker; on paper a little wider.
+  void Paint(QPainter& painter, const QColor& color, bool vector) {
+    QPen pen(color, vector ? 1.3 : 1.0, Qt::SolidLine, Qt::FlatCap);
+    painter.setPen(pen);
+    if (!lines.empty()) painter.drawLines(lines.data(), int(lines.size()));
+    painter.setBrush(color);
+    for (const QPolygonF& p : pennants) painter.drawPolygon(p);
     painter.setPen(QPen(color, 0.9));
     painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(c, radius + 2.5, radius + 2.5);
-    return;
+    for (const auto& [c, r] : rings) painter.drawEllipse(c, r, r);
+    Clear();
   }
-  if (dir <= 0 || dir > 360) return;
-  painter.setPen(QPen(color, g_dBarbWidth, Qt::SolidLine, Qt::RoundCap));
-  const double a = dir * kPi / 180.0;
-  const QPointF u(std::sin(a), -std::cos(a));
-  // Feathers on the clockwise side in the northern hemisphere.
-  QPointF side(std::cos(a), std::sin(a));
-  if (south) side = -side;
-  painter.drawLine(c + u * radius, c + u * staff);
-  qreal along = staff;
-  if (knots >= 50) painter.setBrush(color);
-  while (knots >= 50) {
-    const QPointF base = c + u * along;
-    const QPointF inner = c + u * (along - kFeatherStep * 1.6);
-    painter.drawPolygon(QPolygonF({base, base + side * kFeather, inner}));
-    along -= kFeatherStep * 2;
-    knots -= 50;
+  void Clear() {
+    lines.clear();
+    pennants.clear();
+    rings.clear();
   }
-  if (along < staff) along -= kFeatherStep * 0.4;
-  while (knots >= 10) {
-    const QPointF base = c + u * along;
-    painter.drawLine(base, base + side * kFeather + u * 2.5);
-    along -= kFeatherStep;
-    knots -= 10;
-  }
-  if (knots >= 5) {
-    // A lone half barb stands back from the staff's end.
-    if (along == staff) along -= kFeatherStep;
-    const QPointF base = c + u * along;
-    painter.drawLine(base, base + side * (kFeather / 2) + u * 1.25);
-  }
+};
+
+// One barb at once, where only a few are drawn (the legend).
+void PaintBarb(QPainter& painter, const QPointF& c, int dir, int speed, qreal radius, qreal staff, bool south,
+               const QColor& color) {
+  BarbBatch one;
+  one.Add(c, dir, speed, radius, staff, south);
+  one.Paint(painter, color, false);
 }
 
 // The station circle in its flight rules' colour, filled by quarters of
@@ -291,6 +319,9 @@ void CMapPainter::PaintBase(QPainter& painter, const CMapScene& scene, const Map
 void CMapPainter::CheckRatio(qreal dpr) {
   if (m_dSpriteRatio == dpr) return;
   for (QPixmap& dot : m_dots) dot = QPixmap();
+  for (auto& row : m_sky) {
+    for (QPixmap& circle : row) circle = QPixmap();
+  }
   m_bolt = QPixmap();
   m_dSpriteRatio = dpr;
 }
@@ -315,6 +346,25 @@ const QPixmap& CMapPainter::DotSprite(int rules, qreal dpr) {
     dot.setDevicePixelRatio(dpr);
   }
   return dot;
+}
+
+const QPixmap& CMapPainter::SkySprite(int rules, int sky, qreal dpr) {
+  CheckRatio(dpr);
+  QPixmap& sprite = m_sky[std::clamp(rules, 0, kFlightRulesCount - 1)][std::clamp(sky, 0, int(kSkyOvercast))];
+  if (sprite.isNull()) {
+    const int size = int(std::ceil((2 * kPlotCircleRadius + 3) * dpr)) | 1;
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.scale(dpr, dpr);
+    const qreal c = size / dpr / 2.0;
+    PaintSkyCircle(p, QPointF(c, c), kPlotCircleRadius, rules, sky);
+    p.end();
+    sprite = QPixmap::fromImage(image);
+    sprite.setDevicePixelRatio(dpr);
+  }
+  return sprite;
 }
 
 const QPixmap& CMapPainter::StormSprite(qreal dpr) {
@@ -399,41 +449,25 @@ void CMapPainter::PaintDots(QPainter& painter, const CMapScene& scene, const Map
     }
     return;
   }
-  // Dots and storm marks are the same few pictures many times over: one
-  // batch of fragments for each run of one picture keeps the drawing order.
-  // Each stands on whole pixels, so it is copied, not resampled.
+  // Dots and storm marks are the same few pictures many times over, each
+  // put on whole pixels, so it is copied, not resampled: the fastest way
+  // the raster engine has.
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  auto pixel = [](float v) { return std::floor(qreal(v)) + 0.5; };
-  m_fragments.clear();
-  int runRules = -1;
-  auto flushDots = [&] {
-    if (!m_fragments.empty()) {
-      painter.drawPixmapFragments(m_fragments.data(), int(m_fragments.size()), DotSprite(runRules, dpr));
-    }
-    m_fragments.clear();
+  auto at = [](float x, float y, const QPixmap& sprite) {
+    const QSizeF half = QSizeF(sprite.size()) / sprite.devicePixelRatio() / 2;
+    return QPointF(std::floor(qreal(x)) + 0.5 - half.width(), std::floor(qreal(y)) + 0.5 - half.height());
   };
-  const QPixmap& anyDot = DotSprite(kRulesVFR, dpr);
-  const QRectF dotSource(0, 0, anyDot.width(), anyDot.height());
   for (const MapMark& m : scene.marks) {
-    if (m.rules != runRules) {
-      flushDots();
-      runRules = m.rules;
-    }
-    m_fragments.push_back(QPainter::PixmapFragment::create(QPointF(pixel(m.x), pixel(m.y)), dotSource));
+    const QPixmap& dot = DotSprite(m.rules, dpr);
+    painter.drawPixmap(at(m.x, m.y, dot), dot);
   }
-  flushDots();
   // Storm marks: a bolt at the dot's upper right.
   const QPixmap& bolt = StormSprite(dpr);
-  const QRectF boltSource(0, 0, bolt.width(), bolt.height());
   for (const MapMark& m : scene.marks) {
-    if (m.storm) {
-      m_fragments.push_back(QPainter::PixmapFragment::create(QPointF(pixel(m.x + 6), pixel(m.y - 10)), boltSource));
-    }
+    if (m.storm) painter.drawPixmap(at(m.x + 6, m.y - 10, bolt), bolt);
   }
-  if (!m_fragments.empty()) painter.drawPixmapFragments(m_fragments.data(), int(m_fragments.size()), bolt);
-  m_fragments.clear();
   painter.restore();
 }
 
@@ -444,7 +478,10 @@ const QImage& CMapPainter::PlotText(const std::string& text, int field, bool bol
   }
   static const QColor colors[kPlotFieldCount] = {kTemperature, kDewpoint, kInk, kInk, kInk};
   const QString shown = Latin1(text);
-  const QString key = QStringLiteral("P%1%2%3x%4 ").arg(field).arg(bold).arg(box.width).arg(box.height) + shown;
+  // The box's size in hundredths of a pixel, as whole numbers: cheap to key.
+  const QString key = QLatin1Char('P') + QString::number(field * 2 + (bold ? 1 : 0)) + QLatin1Char(' ') +
+                      QString::number(int(box.width * 100)) + QLatin1Char('x') +
+                      QString::number(int(box.height * 100)) + QLatin1Char(' ') + shown;
   auto it = m_labels.find(key);
   if (it != m_labels.end()) return *it;
   QImage image(int(std::ceil(box.width * dpr)), int(std::ceil(box.height * dpr)), QImage::Format_ARGB32_Premultiplied);
@@ -459,7 +496,7 @@ const QImage& CMapPainter::PlotText(const std::string& text, int field, bool bol
 }
 
 void CMapPainter::PaintPlot(QPainter& painter, const MapPlot& plot, const MapReport& report, bool current,
-                            bool texts, bool south, bool vector, qreal dpr) {
+                            bool texts, bool vector, qreal dpr) {
   const QPointF c(plot.x, plot.y);
   if (texts) {
     static const QColor colors[kPlotFieldCount] = {kTemperature, kDewpoint, kInk, kInk, kInk};
@@ -476,8 +513,13 @@ void CMapPainter::PaintPlot(QPainter& painter, const MapPlot& plot, const MapRep
     }
   }
   if (plot.layout.storm.width > 0) PaintStormSymbol(painter, ToRect(plot.layout.storm));
-  PaintBarb(painter, c, report.windDir, report.windSpeed, kPlotCircleRadius, kStaffLength + 4, south, kInk);
-  PaintSkyCircle(painter, c, kPlotCircleRadius, report.rules, report.sky);
+  if (vector) {
+    PaintSkyCircle(painter, c, kPlotCircleRadius, report.rules, report.sky);
+  } else {
+    const QPixmap& circle = SkySprite(report.rules, report.sky, dpr);
+    const qreal half = circle.width() / circle.devicePixelRatio() / 2;
+    painter.drawPixmap(c - QPointF(half, half), circle);
+  }
   if (current) {
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(Qt::white, 4.0));
@@ -532,31 +574,35 @@ void CMapPainter::PaintMarks(QPainter& painter, const CMapScene& scene, const CM
   const qreal dpr = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
   const std::vector<MapReport>& reports = index.Reports();
   painter.save();
-  g_dBarbWidth = options.vector ? 1.3 : 1.0;
   if (scene.stationsShown && !scene.stationXY.empty()) {
-    // Squares of two pixels, filled: cheaper than wide points.
+    // Squares of two pixels as four points of a one-pixel pen: the
+    // cheapest mark the raster engine draws.
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kStation);
-    m_stationRects.resize(qsizetype(scene.stationXY.size() / 2));
-    for (qsizetype i = 0; i < m_stationRects.size(); ++i) {
-      m_stationRects[i] =
-          QRectF(scene.stationXY[std::size_t(2 * i)] - 1.0, scene.stationXY[std::size_t(2 * i + 1)] - 1.0, 2.0, 2.0);
+    QPen point(kStation, 1.0);
+    point.setCosmetic(true);
+    painter.setPen(point);
+    m_stationPoints.resize(qsizetype(scene.stationXY.size() * 2));
+    for (std::size_t i = 0; i < scene.stationXY.size() / 2; ++i) {
+      const qreal x = std::floor(scene.stationXY[2 * i]) - 0.5, y = std::floor(scene.stationXY[2 * i + 1]) - 0.5;
+      QPointF* p = m_stationPoints.data() + 4 * i;
+      p[0] = QPointF(x, y), p[1] = QPointF(x + 1, y), p[2] = QPointF(x, y + 1), p[3] = QPointF(x + 1, y + 1);
     }
-    painter.drawRects(m_stationRects.data(), int(m_stationRects.size()));
+    painter.drawPoints(m_stationPoints.data(), int(m_stationPoints.size()));
   }
   painter.setRenderHint(QPainter::Antialiasing, true);
   if (options.labels) PaintLabels(painter, scene, options, dpr, true);
 
+  BarbBatch barbs;
   for (const MapAloftBarb& a : scene.aloft) {
-    PaintBarb(painter, QPointF(a.x, a.y), a.dir, a.speed, 0.0, kAloftStaffLength, p.Latitude(a.y) < 0, kAloft);
+    barbs.Add(QPointF(a.x, a.y), a.dir, a.speed, 0.0, kAloftStaffLength, p.Latitude(a.y) < 0);
   }
+  barbs.Paint(painter, kAloft, options.vector);
   for (const MapMark& m : scene.marks) {
     if (!m.details) continue;
     const MapReport& r = reports[std::size_t(m.report)];
-    PaintBarb(painter, QPointF(m.x, m.y), r.windDir, r.windSpeed, kDotRadius, kStaffLength, p.Latitude(m.y) < 0,
-              kInk);
+    barbs.Add(QPointF(m.x, m.y), r.windDir, r.windSpeed, kDotRadius, kStaffLength, p.Latitude(m.y) < 0);
   }
+  barbs.Paint(painter, kInk, options.vector);
   PaintDots(painter, scene, options, dpr);
   if (scene.current >= 0) {
     const MapMark& m = scene.marks[std::size_t(scene.current)];
@@ -566,10 +612,17 @@ void CMapPainter::PaintMarks(QPainter& painter, const CMapScene& scene, const CM
     painter.setPen(QPen(QColor(0, 0, 0), 2.0));
     painter.drawEllipse(QPointF(m.x, m.y), kDotRadius + 4, kDotRadius + 4);
   }
+  // The plots' barbs under every plot, so no barb covers a plot's texts.
+  for (const MapPlot& plot : scene.plots) {
+    const MapReport& r = reports[std::size_t(plot.report)];
+    barbs.Add(QPointF(plot.x, plot.y), r.windDir, r.windSpeed, kPlotCircleRadius, kStaffLength + 4,
+              p.Latitude(plot.y) < 0);
+  }
+  barbs.Paint(painter, kInk, options.vector);
   for (std::size_t k = 0; k < scene.plots.size(); ++k) {
     const MapPlot& plot = scene.plots[k];
     PaintPlot(painter, plot, reports[std::size_t(plot.report)], int(k) == scene.currentPlot, options.labels,
-              p.Latitude(plot.y) < 0, options.vector, dpr);
+              options.vector, dpr);
   }
   if (options.labels) {
     PaintLabels(painter, scene, options, dpr, false);

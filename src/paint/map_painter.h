@@ -81,22 +81,23 @@ class CMapPainter {
   void CheckRatio(qreal dpr);
   const QPixmap& DotSprite(int rules, qreal dpr);
   const QPixmap& StormSprite(qreal dpr);
+  const QPixmap& SkySprite(int rules, int sky, qreal dpr);
   const QImage& Label(const std::string& id, bool bold, qreal dpr);
   const QImage& PlaceLabel(const std::string& text, bool country, qreal dpr);
   void PaintDots(QPainter& painter, const CMapScene& scene, const MapPaintOptions& options, qreal dpr);
   const QImage& PlotText(const std::string& text, int field, bool bold, const MapBox& box, qreal dpr);
   void PaintPlot(QPainter& painter, const MapPlot& plot, const MapReport& report, bool current, bool texts,
-                 bool south, bool vector, qreal dpr);
+                 bool vector, qreal dpr);
   void PaintLabels(QPainter& painter, const CMapScene& scene, const MapPaintOptions& options, qreal dpr,
                    bool places);
   void PaintLegend(QPainter& painter, const CMapScene& scene, const MapPaintOptions& options, qreal dpr);
   static void DrawLegend(QPainter& painter, const QRectF& box, const MapPaintOptions& options);
 
   QPixmap m_dots[kFlightRulesCount];
+  QPixmap m_sky[kFlightRulesCount][kSkyOvercast + 1];
   QPixmap m_bolt;
   qreal m_dSpriteRatio = 0;
-  std::vector<QPainter::PixmapFragment> m_fragments;
-  QList<QRectF> m_stationRects;
+  QList<QPointF> m_stationPoints;
   QHash<QString, QImage> m_labels;
   qreal m_dLabelRatio = 0;
   QImage m_legend;

@@ -9,7 +9,7 @@ namespace nimbulon {
 namespace {
 
 // Points nearer than this to the last one kept add nothing a screen shows.
-constexpr double kThinPixels = 0.7;
+constexpr double kThinPixels = 1.0;
 // Clipping leaves this much beyond the view, so no outline shows its cut.
 constexpr double kClipMargin = 4.0;
 

@@ -33,15 +33,16 @@ struct MapPlanOptions {
   // they are this far apart; the better-placed one is kept.
   double detailSpacing = 46.0;
   // Reports whose dots fall in one cell of this size share one dot, which
-  // shows the worst flight rules among them.
-  double dotCell = 7.0;
+  // shows the worst flight rules among them: a dot's width, so dots touch
+  // but never cover one another.
+  double dotCell = 9.0;
   // The faint stations are drawn when the view holds at most this many.
   std::size_t maxStations = 30000;
   // Graticule every this many minutes of arc.
   double graticuleStep = 600.0;
   // Layers that help only from a zoom on, in pixels per minute of
   // latitude (the whole world 1,000 pixels wide is 0.046).
-  double riversFrom = 0.2;
+  double riversFrom = 0.3;
   double subunitBordersFrom = 0.1;
   double countryNamesFrom = 0.05;
   double subunitNamesFrom = 0.25;

@@ -311,7 +311,9 @@ TEST_F(MapSceneTest, PlotsWhereTheyFitDotsElsewhereAndTheCurrentAlways) {
     const bool covered = std::any_of(scene.plots.begin(), scene.plots.end(),
                                      [&](const MapPlot& pl) { return pl.layout.bounds.Overlaps(MapBox{x - 1, y - 1, 2, 2}); });
     EXPECT_EQ(int(plotted) + int(dot), 1 - int(!plotted && covered)) << m_index.Reports()[i].id;
-    if (dot) EXPECT_FALSE(covered) << m_index.Reports()[i].id;
+    if (dot) {
+      EXPECT_FALSE(covered) << m_index.Reports()[i].id;
+    }
   }
   EXPECT_GT(scene.marks.size(), 0u) << "KFAR's neighbours";
   // Zoomed out below the plots' zoom, or with plots off: dots only.
@@ -370,7 +372,9 @@ TEST_F(MapSceneTest, NoTwoLabelsOverlapAndTheCurrentOneStays) {
       options.legend = MapBox{6, 600, 220, 160};
       const CMapScene scene = Plan(p, current, options, &Base());
       // Plots everywhere leave room for few names.
-      if (!plots) ASSERT_GT(scene.labels.size(), 3u) << scale;
+      if (!plots) {
+        ASSERT_GT(scene.labels.size(), 3u) << scale;
+      }
       int kinds[kLabelParallel + 1] = {};
       for (std::size_t a = 0; a < scene.labels.size(); ++a) {
         ++kinds[scene.labels[a].kind];
@@ -388,8 +392,12 @@ TEST_F(MapSceneTest, NoTwoLabelsOverlapAndTheCurrentOneStays) {
       // The current report is named, as a label or in its plot.
       const bool named = kinds[kLabelCurrent] == 1 || scene.currentPlot >= 0;
       EXPECT_TRUE(named) << scale << " " << plots;
-      if (!plots) EXPECT_GT(kinds[kLabelMeridian] + kinds[kLabelParallel], 0) << scale;
-      if (!plots && scale >= 0.4) EXPECT_GT(kinds[kLabelSubunit], 0) << scale;
+      if (!plots) {
+        EXPECT_GT(kinds[kLabelMeridian] + kinds[kLabelParallel], 0) << scale;
+      }
+      if (!plots && scale >= 0.4) {
+        EXPECT_GT(kinds[kLabelSubunit], 0) << scale;
+      }
     }
   }
 }
