@@ -86,6 +86,7 @@ FileError WriteMapPdf(const std::string& path, const MapPageRequest& request, co
     pdf.setCreator(QString::fromLatin1(kPrintDocumentName));
     pdf.setPageSize(pageSize);
     pdf.setPageOrientation(QPageLayout::Landscape);
+    pdf.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
     pdf.setResolution(300);
     QPainter painter;
     if (!painter.begin(&pdf)) return FileError::ioError;
