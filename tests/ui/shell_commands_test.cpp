@@ -222,8 +222,11 @@ TEST_F(CommandsTest, EveryKeyTheMenuShowsReachesItsCommand) {
       for (unsigned id : popup.items) {
         const std::string text = MenuText(id, menu);
         const std::size_t tab = text.find('\t');
-        // The map's Fit keys are the map view's own (map window tests).
-        if (tab == std::string::npos || id == ID_MAP_FIT_SET || id == ID_MAP_FIT_AREA) continue;
+        // The map's Fit and Zoom keys are the map view's own (map window
+        // tests).
+        if (tab == std::string::npos || id == ID_MAP_FIT_SET || id == ID_MAP_FIT_AREA || id == ID_MAP_ZOOM_SELECTION) {
+          continue;
+        }
         const QKeySequence key(QString::fromStdString(text.substr(tab + 1)));
         QList<QAction*> holders;
         for (QAction* a : Main().findChildren<QAction*>()) {
