@@ -32,8 +32,8 @@ class CSilentPlatform : public nimbulon::CPlatformServices {
   bool StartProgram(const std::string&, const std::vector<std::string>&, const std::string&) override {
     return false;
   }
-  nimbulon::ProgramRun RunProgramAndWait(const std::string&, const std::vector<std::string>&,
-                                         const std::string&) override {
+  nimbulon::ProgramRun RunProgramAndWait(const std::string&, const std::vector<std::string>&, const std::string&,
+                                         int) override {
     return {};
   }
   std::optional<int> WriteSituationWeather(const std::string&, const nimbulon::WeatherArea*,

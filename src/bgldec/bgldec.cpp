@@ -11,9 +11,7 @@
 #include <QMessageBox>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "core/framework/document.h"
 #include "core/framework/file_io.h"
@@ -54,10 +52,15 @@ SituationWeather Weather(const WeatherArea* enRoute, const WeatherArea* departur
 // A situation file's bytes: a regular file within the size a situation
 // file may have.
 FileError ReadSituationBytes(const std::string& path, std::string& bytes) {
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (!ec && size > kMaxSituationFileSize) return FileError::tooLarge;
-  return ReadFileBytes(path, bytes);
+  return ReadFileBytes(path, bytes, kMaxSituationFileSize);
+}
+
+// Why a situation file could not be read.
+std::string ReadFailure(FileError error, const std::string& path) {
+  if (error == FileError::tooLarge) {
+    return FormatMessage2(LoadMessage(IDS_SITUATION_TOO_LARGE), path, std::to_string(kMaxSituationFileSize >> 20));
+  }
+  return CDocument::FileErrorMessage(error, path, false);
 }
 
 std::int16_t WriteWeather(const std::string& path, const SituationWeather& weather, std::string& message) {
@@ -71,7 +74,7 @@ std::int16_t WriteWeather(const std::string& path, const SituationWeather& weath
   std::string old;
   if (FileExists(path)) {
     if (const FileError error = ReadSituationBytes(path, old); error != FileError::none) {
-      message = CDocument::FileErrorMessage(error, path, false);
+      message = ReadFailure(error, path);
       return kSituationReadFailed;
     }
   }

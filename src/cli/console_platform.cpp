@@ -1,12 +1,6 @@
 #include "console_platform.h"
 
 #include <dlfcn.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,11 +10,10 @@
 
 #include <memory>
 
+#include "core/framework/child_process.h"
 #include "core/simout/situation_library.h"
 #include "net/http_download.h"
 #include "net/weather_feed_server.h"
-
-extern char** environ;
 
 namespace nimbulon {
 
@@ -108,9 +101,6 @@ class CLibrary {
   void* m_handle = nullptr;
 };
 
-// The end of a program's output kept for messages.
-constexpr std::size_t kOutputKept = 16 * 1024;
-
 }  // namespace
 
 std::optional<std::string> CConsolePlatform::LoadComponentVersion(const std::string& path) {
@@ -128,52 +118,8 @@ bool CConsolePlatform::StartProgram(const std::string&, const std::vector<std::s
 }
 
 ProgramRun CConsolePlatform::RunProgramAndWait(const std::string& program, const std::vector<std::string>& arguments,
-                                               const std::string& workingDirectory) {
-  ProgramRun run;
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return run;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
-  if (!workingDirectory.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
-  std::vector<std::string> args;
-  args.push_back(program);
-  args.insert(args.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(pipeFds[1]);
-  if (spawned != 0) {
-    ::close(pipeFds[0]);
-    run.output = std::system_category().message(spawned);
-    return run;
-  }
-  char chunk[4096];
-  for (;;) {
-    const ssize_t n = ::read(pipeFds[0], chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    run.output.append(chunk, std::size_t(n));
-    if (run.output.size() > 2 * kOutputKept) run.output.erase(0, run.output.size() - kOutputKept);
-  }
-  ::close(pipeFds[0]);
-  if (run.output.size() > kOutputKept) run.output.erase(0, run.output.size() - kOutputKept);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (WIFEXITED(status)) {
-    run.end = ProgramRun::End::exited;
-    run.exitStatus = WEXITSTATUS(status);
-  } else {
-    run.end = ProgramRun::End::crashed;
-  }
-  return run;
+                                               const std::string& workingDirectory, int timeLimitSeconds) {
+  return RunChildProcess(program, arguments, workingDirectory, timeLimitSeconds);
 }
 
 std::optional<int> CConsolePlatform::WriteSituationWeather(const std::string& libraryPath, const WeatherArea* enRoute,

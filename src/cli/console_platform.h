@@ -2,7 +2,7 @@
 // The platform services of the command-line tool: messages go to standard
 // error as UTF-8, questions and dialogs are never asked (a batch run has
 // nobody to answer them), settings are the defaults. Components are loaded
-// with dlopen by absolute path only, programs run with posix_spawn, and
+// with dlopen by absolute path only, programs run by absolute path, and
 // downloads go through Qt Network.
 
 #include <memory>
@@ -38,9 +38,10 @@ class CConsolePlatform : public CPlatformServices {
   std::optional<std::string> LoadComponentVersion(const std::string& path) override;
   bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                     const std::string& workingDirectory) override;
-  // Runs the program to its end; nobody is there to cancel.
+  // Runs the program to its end or its time limit; nobody is there to
+  // cancel.
   ProgramRun RunProgramAndWait(const std::string& program, const std::vector<std::string>& arguments,
-                               const std::string& workingDirectory) override;
+                               const std::string& workingDirectory, int timeLimitSeconds) override;
   std::optional<int> WriteSituationWeather(const std::string& libraryPath, const WeatherArea* enRoute,
                                            const WeatherArea* departure, const WeatherArea* arrival,
                                            std::int16_t fsVersion, const std::string& situationFile) override;

@@ -415,14 +415,22 @@ std::string StationId(const CArgs& args, const char* option) {
 const char kSituationHelp[] =
     "usage: nimbulon-cli situation SET.wx [--stations STATIONS.loc] --departure ID --enroute ID\n"
     "         --arrival ID [--aircraft ID] [--dep-width N] [--dep-transition N] [--arr-width N]\n"
-    "         [--arr-transition N] (--stn FILE | --adventure DIR [--compile] | --winplanner DIR)\n"
+    "         [--arr-transition N] (--stn FILE | --winplanner DIR |\n"
+    "         --adventure DIR [--compile [--timeout SECONDS]])\n"
     "Looks the stations up as the Write Weather to STN File dialog does and writes\n"
     "the three weather areas: into the situation file FILE (through the program's\n"
     "BGLDEC.DLL), as the adventure source nb.txt in DIR (compiled with\n"
     "DIR/APLC.EXE only with --compile) or as the WinPlanner routine nb.wpa in DIR.\n"
+    "A compile that has not finished after SECONDS (default 300) is stopped, with\n"
+    "everything the compiler started, and fails.\n"
     "Widths and transitions default to the dialog's (80, 20, 80, 40 NM). Prints one\n"
     "JSON object: the names shown beside the identifiers and the file written. The\n"
     "en-route station must have a report.\n";
+
+// How long a compile may take unless --timeout says otherwise, and the
+// most --timeout takes (a day).
+constexpr int kCompileTimeLimitSeconds = 300;
+constexpr long kMaxTimeLimitSeconds = 24 * 60 * 60;
 
 int Situation(const CArgs& args, CConsolePlatform& platform) {
   args.Expect(1, 1);
@@ -433,6 +441,15 @@ int Situation(const CArgs& args, CConsolePlatform& platform) {
     throw UsageError{"situation needs one of --stn, --adventure and --winplanner"};
   }
   if (args.Has("--compile") && !adventure) throw UsageError{"--compile goes with --adventure"};
+  if (args.Get("--timeout") && !args.Has("--compile")) throw UsageError{"--timeout goes with --compile"};
+  int timeLimit = kCompileTimeLimitSeconds;
+  if (auto value = args.Get("--timeout")) {
+    const long seconds = ParseInteger(*value, "--timeout");
+    if (seconds < 1 || seconds > kMaxTimeLimitSeconds) {
+      throw UsageError{"--timeout takes 1 to " + std::to_string(kMaxTimeLimitSeconds) + " seconds"};
+    }
+    timeLimit = static_cast<int>(seconds);
+  }
   CStationDoc stations(platform);
   if (!LoadStations(stations, args.Get("--stations"), platform)) return kBadInput;
   CNimbxDoc set(platform, stations);
@@ -475,6 +492,7 @@ int Situation(const CArgs& args, CConsolePlatform& platform) {
     AdventureTarget target;
     target.directory = adventure ? *adventure : *winPlanner;
     target.compile = args.Has("--compile");
+    target.compileTimeLimitSeconds = timeLimit;
     if (!situation.WriteAdventure(winPlanner.has_value(), target)) return kBadInput;
     written = JoinPath(target.directory, winPlanner ? kWinPlannerOutput : kAdventureOutput);
   }
@@ -768,7 +786,7 @@ int Run(int argc, char** argv) {
       {"situation",
        {kSituationHelp,
         {"--stations", "--departure", "--enroute", "--arrival", "--aircraft", "--dep-width", "--dep-transition",
-         "--arr-width", "--arr-transition", "--stn", "--adventure", "--winplanner"},
+         "--arr-width", "--arr-transition", "--stn", "--adventure", "--winplanner", "--timeout"},
         {"--compile"},
         [&](const CArgs& a) { return Situation(a, platform); }}},
       {"print",

@@ -2,9 +2,13 @@
 // and the printouts, run as a user runs them.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -74,6 +78,49 @@ TEST_F(CliSituation, TheAdventureIsWrittenAndCompiledOnlyWhenAsked) {
   EXPECT_NE(failed.err.find("exit status 3.\n\ncompiling"), std::string::npos) << failed.err;
 }
 
+// The compile waits for the compiler itself: a child it leaves behind
+// does not hold the tool, and a compiler that hangs is stopped, with what it
+// started, once --timeout has passed.
+TEST_F(CliSituation, TheCompileEndsWithTheCompilerOrItsTimeLimit) {
+  const std::string folder = dir.File("adv");
+  std::filesystem::create_directory(folder);
+  auto compiler = [&](const std::string& body) {
+    dir.Write("adv/APLC.EXE", "#!/bin/sh\necho compiling\nsleep 60 &\necho $! > \"$(dirname \"$0\")/child.pid\"\n" + body);
+    ::chmod((folder + "/APLC.EXE").c_str(), 0755);
+  };
+  auto child = [&] { return static_cast<pid_t>(std::stoi(ReadAll(folder + "/child.pid"))); };
+  using Clock = std::chrono::steady_clock;
+  auto seconds = [](Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); };
+
+  compiler("exit 0\n");
+  auto start = Clock::now();
+  const Result left = Situation({"--adventure", folder, "--compile"});
+  EXPECT_LT(seconds(start), 20.0) << "the child's 60 seconds were waited for";
+  EXPECT_EQ(left.code, 0) << left.err;
+  ::kill(child(), SIGKILL);
+
+  compiler("wait\n");
+  start = Clock::now();
+  const Result hung = Situation({"--adventure", folder, "--compile", "--timeout", "1"});
+  EXPECT_LT(seconds(start), 20.0);
+  EXPECT_EQ(hung.code, 1);
+  EXPECT_NE(hung.err.find("Unable to compile the adventure."), std::string::npos) << hung.err;
+  EXPECT_NE(hung.err.find("The compiler had not finished after 1 seconds, so it was stopped with everything it "
+                          "had started.\n\ncompiling"),
+            std::string::npos)
+      << hung.err;
+  const pid_t orphan = child();
+  bool gone = false;
+  for (int i = 0; i < 100 && !gone; ++i) {
+    gone = ::kill(orphan, 0) != 0 || ReadAll("/proc/" + std::to_string(orphan) + "/stat").find(") Z ") != std::string::npos;
+    if (!gone) ::usleep(50 * 1000);
+  }
+  EXPECT_TRUE(gone) << "the compiler's child outlived the time limit";
+
+  EXPECT_EQ(Situation({"--adventure", folder, "--timeout", "5"}).code, 2) << "--timeout is for the compile";
+  EXPECT_EQ(Situation({"--adventure", folder, "--compile", "--timeout", "0"}).code, 2);
+}
+
 TEST_F(CliSituation, WinPlannerRoutineAndSituationFile) {
   const Result wpa = Situation({"--winplanner", dir.Path().string()});
   ASSERT_EQ(wpa.code, 0) << wpa.err;
@@ -89,6 +136,21 @@ TEST_F(CliSituation, WinPlannerRoutineAndSituationFile) {
   EXPECT_EQ(bytes.substr(0, 5), "NBSTN");
   EXPECT_EQ(bytes.substr(20, 4), testing::Hex("02 00 07 00")) << "95 without settings, and all three areas";
   EXPECT_EQ(bytes.substr(24 + 146, 8), "N0472697") << "the aircraft position in the en-route area";
+
+  // A file larger than any situation file is refused for what it is, and
+  // kept as it was.
+  const std::string huge = dir.File("huge.stn");
+  {
+    std::ofstream out(huge, std::ios::binary);
+    out << bytes;
+  }
+  std::filesystem::resize_file(huge, 70u << 20);
+  const Result refused = Situation({"--stn", huge});
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_NE(refused.err.find(huge + " is larger than 64 MB, more than any situation file holds. It was left as it was."),
+            std::string::npos)
+      << refused.err;
+  EXPECT_EQ(std::filesystem::file_size(huge), 70u << 20);
 }
 
 TEST_F(CliSituation, BadStationsAndOptionsAreRefused) {

@@ -34,6 +34,7 @@ struct StartedProgram {
   std::string program;
   std::vector<std::string> arguments;
   std::string workingDirectory;
+  int timeLimitSeconds = 0;  // of a program run and waited for
 };
 
 // One call of the situation-file library, with the areas as they were
@@ -181,8 +182,8 @@ class CFakePlatform : public CPlatformServices {
   }
 
   ProgramRun RunProgramAndWait(const std::string& program, const std::vector<std::string>& arguments,
-                               const std::string& workingDirectory) override {
-    ran.push_back({program, arguments, workingDirectory});
+                               const std::string& workingDirectory, int timeLimitSeconds) override {
+    ran.push_back({program, arguments, workingDirectory, timeLimitSeconds});
     if (runResults.empty()) return ProgramRun{ProgramRun::End::exited, 0, {}};
     ProgramRun r = runResults.front();
     runResults.pop_front();

@@ -3,6 +3,7 @@
 // run behind its Cancel dialog, and the dialog opened with a station.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <QApplication>
@@ -90,6 +91,18 @@ TEST_F(SituationShell, AMissingLibraryOrAnOldOneKeepsTheDialogClosed) {
     EXPECT_EQ(script.texts[0], "\"BGLDEC.DLL not found !\nPlease copy it in Nimbulon's directory\"");
     EXPECT_EQ(script.titles[0], "Nimbx Windows Application");
   }
+  // A file of the name that is no library is said to be that, not missing.
+  Dir().Write("BGLDEC.DLL", "not a library");
+  {
+    CModalScript script;
+    script.Answer(QMessageBox::Ok);
+    Main().RunCommand(ID_FS5_WRITE_STN);
+    ASSERT_EQ(script.texts.size(), 1u);
+    EXPECT_EQ(script.texts[0], QString::fromStdString("\"BGLDEC.DLL cannot be loaded !\n" + Dir().File("BGLDEC.DLL") +
+                                                      " is no library for this system, or it is damaged.\nPlease "
+                                                      "copy the latest version in Nimbulon's directory\""));
+  }
+  std::filesystem::remove(Dir().File("BGLDEC.DLL"));
   Library(NIMBULON_TEST_COMPONENT_V5);
   {
     CModalScript script;
@@ -158,6 +171,8 @@ TEST_F(SituationShell, TheSituationFileIsChosenInTheLibrarysDialogAndWritten) {
   ASSERT_EQ(bytes.size(), 732u);
   EXPECT_EQ(bytes.substr(0, 5), "NBSTN");
   EXPECT_EQ(bytes.substr(24 + 146, 8), "N0472697");
+  // Written without a box, but not without a word.
+  EXPECT_EQ(Main().ProgressWnd().currentMessage(), "Weather written to " + stn);
   // The lookups left the en-route station's report current.
   ASSERT_NE(doc->GetCurrentReport(), nullptr);
   EXPECT_EQ(doc->GetCurrentReport()->m_strStation, "KBFI");
@@ -193,10 +208,14 @@ TEST_F(SituationShell, OnlyACompilerThatExitsWithZeroHasCompiled) {
   EXPECT_FALSE(std::filesystem::exists(Folder() + "/tmp.txt"));
 }
 
-TEST_F(SituationShell, CancelStopsACompilerThatTakesLong) {
+// Cancel stops the compiler with everything it started (here the child of
+// a wrapper script), and says so as news, not as a failure.
+TEST_F(SituationShell, CancelStopsTheCompilerAndWhatItStarted) {
   Library(NIMBULON_BGLDEC);
   StartOnTheSet();
-  WriteCompiler("exec sleep 60\n");
+  WriteCompiler("sleep 60 &\necho $! > \"$(dirname \"$0\")/child.pid\"\nwait\n");
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QString text;
   CModalScript script;
   script
       .ThenLater([](QWidget* w) {
@@ -210,13 +229,28 @@ TEST_F(SituationShell, CancelStopsACompilerThatTakesLong) {
         ASSERT_TRUE(IsProgramWait(w)) << w->metaObject()->className();
         // The cloud moves while the compiler runs.
         EXPECT_TRUE(QTest::qWaitFor([this] { return Main().ProgressWnd().Percent() > 0; }));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return std::filesystem::exists(Folder() + "/child.pid"); }));
         static_cast<QDialog*>(w)->reject();
       })
-      .Answer(QMessageBox::Ok);
+      .Then([&icon, &text](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr) << w->metaObject()->className();
+        icon = box->icon();
+        text = box->text();
+        box->button(QMessageBox::Ok)->click();
+      });
   Main().RunCommand(ID_FS5_WRITE_STN);
-  ASSERT_EQ(script.texts.size(), 1u);
-  EXPECT_TRUE(script.texts[0].endsWith("The compilation was cancelled.")) << script.texts[0].toStdString();
+  EXPECT_EQ(text, "The compilation was cancelled.");
+  EXPECT_EQ(icon, QMessageBox::Information);
   EXPECT_EQ(Main().ProgressWnd().Percent(), 0);
+  const pid_t child = static_cast<pid_t>(std::stoi(testing::ReadAll(Folder() + "/child.pid")));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [child] {
+        return kill(child, 0) != 0 ||
+               testing::ReadAll("/proc/" + std::to_string(child) + "/stat").find(") Z ") != std::string::npos;
+      },
+      5000))
+      << "the compiler's child kept running";
 }
 
 // Characters typed one by one, whatever their script (keyClicks takes

@@ -1,5 +1,6 @@
 #include "core/app/settings_table.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -29,6 +30,20 @@ const SettingKey* FindSetting(const std::string& section, const std::string& key
     if (section == k.section && key == k.key) return &k;
   }
   return nullptr;
+}
+
+int ProfileIntFromText(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  long long value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > 0x7fffffffLL) break;
+  }
+  value = std::min(value, 0x7fffffffLL);
+  return static_cast<int>(negative ? -value : value);
 }
 
 std::string ReadSetting(CPlatformServices& platform, const SettingKey& key) {

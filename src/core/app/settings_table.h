@@ -5,6 +5,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace nimbulon {
 
@@ -103,6 +104,12 @@ inline constexpr SettingKey kMapLegendFolded{kMap, "Legend Folded", SettingType:
 std::span<const SettingKey> AllSettings();
 // The key of this section and name, or nullptr when the program has none.
 const SettingKey* FindSetting(const std::string& section, const std::string& key);
+
+// An integer setting's number as the private-profile reader takes it from
+// the text: leading blanks and tabs skipped, an optional sign, the digits up
+// to the first other character (0 without any); beyond the range of an int
+// it stops at the largest.
+int ProfileIntFromText(std::string_view text);
 
 // Reads a key through the platform with its own default.
 std::string ReadSetting(CPlatformServices& platform, const SettingKey& key);

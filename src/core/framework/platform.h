@@ -29,10 +29,11 @@ inline constexpr const char* kComponentVersionExport = "NimbulonComponentVersion
 
 // How a program run with RunProgramAndWait ended.
 struct ProgramRun {
-  enum class End { notStarted, exited, crashed, cancelled };
+  enum class End { notStarted, exited, crashed, cancelled, timedOut };
   End end = End::notStarted;
   int exitStatus = 0;  // of a program that exited
   std::string output;  // the end of what it wrote (both streams), UTF-8
+  int termSignal = 0;  // the signal that ended a program that crashed
 };
 
 // One download: the body of an http or https address, within limits.
@@ -161,12 +162,14 @@ class CPlatformServices {
   virtual bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                             const std::string& workingDirectory) = 0;
 
-  // Runs a program with these arguments (never through a shell) and waits
-  // for it to end without freezing the windows: the progress cloud moves
-  // and the user may cancel, which stops the program. An empty working
-  // directory keeps the program's own.
+  // Runs a program, given by its absolute path, with these arguments (never
+  // through a shell) and waits for the program itself to end without
+  // freezing the windows: the progress cloud moves and the user may cancel,
+  // which stops the program and everything it started. A time limit above 0
+  // does the same once that many seconds have passed (timedOut). An empty
+  // working directory keeps the program's own.
   virtual ProgramRun RunProgramAndWait(const std::string& program, const std::vector<std::string>& arguments,
-                                       const std::string& workingDirectory) = 0;
+                                       const std::string& workingDirectory, int timeLimitSeconds) = 0;
 
   // Hands the weather areas to the situation-file library at this path:
   // with an empty situation file through its WPSETWEATHER5A, which asks the

@@ -79,6 +79,17 @@ constexpr Entry kStrings[] = {
     {IDS_WINPLANNER_CREATED,
      "The WinPlanner custom adventure file has been successfully created.\nTo use it, include it in a "
      "WinPlanner adventure as a custom routine."},
+    {IDS_COMPILE_CANCELLED, "The compilation was cancelled."},
+    {IDS_COMPILE_TIMED_OUT,
+     "The compiler had not finished after %1 seconds, so it was stopped with everything it had started."},
+    {IDS_HANDOVER_NO_ANSWER,
+     "Nimbulon is already running (process %1) but has not answered for %2 seconds.\nNothing was opened here, so "
+     "that no file is open twice. Try again once it answers."},
+    {IDS_SITUATION_TOO_LARGE,
+     "%1 is larger than %2 MB, more than any situation file holds. It was left as it was."},
+    {IDS_BGLDEC_NOT_LOADABLE,
+     "\"BGLDEC.DLL cannot be loaded !\n%1 is no library for this system, or it is damaged.\nPlease copy the "
+     "latest version in Nimbulon's directory\""},
     {IDS_ASK_REPLACE_REPORT, "%1 already has a report in this set.\nReplace it with the one you typed?"},
     {IDS_ASK_STORE_TYPED_REPORT, "The report you are typing in %1 is not stored yet.\nStore it now?"},
     {IDS_STATION_ALREADY_KNOWN, "%1 is already in the station database.\nReplace it with the one you typed?"},

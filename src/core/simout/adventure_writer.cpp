@@ -74,15 +74,20 @@ std::string LastLines(const std::string& text, int count) {
   return text.substr(start, end - start);
 }
 
-std::string CompileFailure(const ProgramRun& run, const std::string& compiler) {
+std::string CompileFailure(const ProgramRun& run, const std::string& compiler, int timeLimitSeconds) {
   std::string detail;
   switch (run.end) {
     case ProgramRun::End::notStarted: detail = "The compiler could not be started: " + compiler; break;
     case ProgramRun::End::exited:
       detail = "The compiler ended with exit status " + std::to_string(run.exitStatus) + ".";
       break;
-    case ProgramRun::End::crashed: detail = "The compiler stopped unexpectedly."; break;
-    case ProgramRun::End::cancelled: detail = "The compilation was cancelled."; break;
+    case ProgramRun::End::crashed:
+      detail = "The compiler stopped unexpectedly (signal " + std::to_string(run.termSignal) + ").";
+      break;
+    case ProgramRun::End::timedOut:
+      detail = FormatMessage1(LoadMessage(IDS_COMPILE_TIMED_OUT), std::to_string(timeLimitSeconds));
+      break;
+    case ProgramRun::End::cancelled: break;
   }
   std::string text = LoadMessage(IDS_CANNOT_COMPILE) + "\n\n" + detail;
   const std::string tail = LastLines(run.output, kOutputLinesShown);
@@ -201,6 +206,13 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
   return (std::filesystem::path(folder) / name).string();
 }
 
+std::string AdventureFolder(const std::string& setting) {
+  if (setting.find_first_not_of(" \t") == std::string::npos) return {};
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::absolute(setting, ec);
+  return ec ? std::string() : folder.lexically_normal().string();
+}
+
 
 bool CSituation::WriteAdventure(bool winPlanner, const AdventureTarget& target) {
   CPlatformServices& platform = Platform();
@@ -224,12 +236,23 @@ bool CSituation::WriteAdventure(bool winPlanner, const AdventureTarget& target) 
   // Read afresh each time it is needed, as the user typed it: a path of
   // the file system, ~ standing for the home folder.
   auto folder = [&] {
-    return !target.directory.empty()
-               ? target.directory
-               : ExpandHomeFolder(platform.GetProfileText(settings::kAdventureCompilerDir.section,
-                                                          settings::kAdventureCompilerDir.key,
-                                                          settings::kAdventureCompilerDirWriterDefault));
+    return AdventureFolder(!target.directory.empty()
+                               ? target.directory
+                               : ExpandHomeFolder(platform.GetProfileText(settings::kAdventureCompilerDir.section,
+                                                                          settings::kAdventureCompilerDir.key,
+                                                                          settings::kAdventureCompilerDirWriterDefault)));
   };
+  // No folder is no place for the files, and no compiler to start: never
+  // one of that name found on the search path.
+  if (folder().empty()) {
+    if (winPlanner) {
+      platform.MessageBox(FormatMessage1(LoadMessage(IDS_CANNOT_CREATE_FILE), kWinPlannerOutput), MsgIcon::none,
+                          MsgButtons::ok);
+    } else {
+      platform.MessageBox(LoadMessage(IDS_CANNOT_COMPILE), MsgIcon::stop, MsgButtons::ok);
+    }
+    return false;
+  }
   const std::string scratch = JoinPath(folder(), kAdventureScratch);
   if (WriteFileSafely(scratch, {}) != FileError::none) {
     platform.MessageBox(FormatMessage1(LoadMessage(IDS_CANNOT_CREATE_FILE), scratch), MsgIcon::none, MsgButtons::ok);
@@ -272,9 +295,15 @@ bool CSituation::WriteAdventure(bool winPlanner, const AdventureTarget& target) 
   }
   if (!target.compile) return true;
   const std::string compiler = FindFileIgnoringCase(folder(), kAdventureCompiler);
-  const ProgramRun run = platform.RunProgramAndWait(compiler, {output}, {});
+  const ProgramRun run = platform.RunProgramAndWait(compiler, {output}, {}, target.compileTimeLimitSeconds);
+  if (run.end == ProgramRun::End::cancelled) {
+    // The user's own choice: said so, and no failure.
+    platform.MessageBox(LoadMessage(IDS_COMPILE_CANCELLED), MsgIcon::information, MsgButtons::ok);
+    return false;
+  }
   if (run.end != ProgramRun::End::exited || run.exitStatus != 0) {
-    platform.MessageBox(CompileFailure(run, compiler), MsgIcon::stop, MsgButtons::ok);
+    platform.MessageBox(CompileFailure(run, compiler, target.compileTimeLimitSeconds), MsgIcon::stop,
+                        MsgButtons::ok);
     return false;
   }
   platform.MessageBox(LoadMessage(IDS_ADVENTURE_COMPILED), MsgIcon::information, MsgButtons::ok);

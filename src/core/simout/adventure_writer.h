@@ -54,4 +54,9 @@ std::string QuotedSource(std::string_view text);
 // A file name in a folder, with one platform separator between them.
 std::string JoinPath(const std::string& folder, const std::string& name);
 
+// The folder of the adventure files and the compiler from the setting (or
+// the command line): absolute, a relative one taken from the current
+// folder; empty when the text names no folder.
+std::string AdventureFolder(const std::string& setting);
+
 }  // namespace nimbulon

@@ -79,8 +79,9 @@ struct SituationButtons {
 // Where the adventure writer puts its files, for callers that do not take
 // them from the settings.
 struct AdventureTarget {
-  std::string directory;  // empty: the "Adventure Compiler Dir" setting
-  bool compile = true;    // start the compiler on nb.txt
+  std::string directory;         // empty: the "Adventure Compiler Dir" setting
+  bool compile = true;           // start the compiler on nb.txt
+  int compileTimeLimitSeconds = 0;  // then stop it after this long; 0: no limit
 };
 
 class CSituation {

@@ -2,6 +2,7 @@
 
 #include "core/app/options.h"
 #include "core/app/settings_table.h"
+#include "core/framework/file_io.h"
 #include "core/framework/number_text.h"
 #include "core/framework/platform.h"
 #include "core/resources/string_ids.h"
@@ -16,7 +17,10 @@ int BglDecCheck(CPlatformServices& platform) {
   const std::string path = FindProgramFile(platform.ProgramDirectory(), kSituationLibraryFile);
   const std::optional<std::string> version = platform.LoadComponentVersion(path);
   if (!version) {
-    platform.MessageBox(LoadMessage(IDS_BGLDEC_NOT_FOUND), MsgIcon::exclamation, MsgButtons::ok);
+    // A file that is there but does not load is not missing.
+    const std::string text = FileExists(path) ? FormatMessage1(LoadMessage(IDS_BGLDEC_NOT_LOADABLE), path)
+                                              : LoadMessage(IDS_BGLDEC_NOT_FOUND);
+    platform.MessageBox(text, MsgIcon::exclamation, MsgButtons::ok);
     return -1;
   }
   // The version was read into a buffer of nine characters.

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -22,6 +23,8 @@
 #include <QVBoxLayout>
 
 #include "core/app/program_files.h"
+#include "core/app/settings_table.h"
+#include "core/framework/child_process.h"
 #include "core/resources/string_ids.h"
 #include "core/resources/string_table.h"
 #include "core/simout/situation_library.h"
@@ -209,20 +212,7 @@ void CQtPlatform::WriteProfileText(const std::string& section, const std::string
 int CQtPlatform::GetProfileInt(const std::string& section, const std::string& key, int defaultValue) {
   const QString name = ToQString(section) + '/' + ToQString(key);
   if (!m_pSettings->contains(name)) return defaultValue;
-  // Like the private-profile reader: leading blanks, a sign, the digits up
-  // to the first other character; no digits reads 0.
-  const std::string text = GetProfileString(section, key, {});
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  long long value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = value * 10 + (text[i] - '0');
-    if (value > 0x7fffffffLL) break;
-  }
-  value = std::min(value, 0x7fffffffLL);
-  return static_cast<int>(negative ? -value : value);
+  return ProfileIntFromText(GetProfileString(section, key, {}));
 }
 
 void CQtPlatform::WriteProfileInt(const std::string& section, const std::string& key, int value) {
@@ -261,17 +251,18 @@ std::string CQtPlatform::ProgramFile(const std::string& name) { return FindProgr
 
 namespace {
 
+// How long an account of what was done stays in the status bar.
+constexpr int kStatusMessageMs = 15000;
+
 // A component may only come from exactly the path given: an absolute path
 // to a regular file, so no search path is ever consulted.
+
 bool LoadFromPath(QLibrary& library, const std::string& path) {
   const QFileInfo info(PathToQString(path));
   if (!info.isAbsolute() || !info.isFile()) return false;
   library.setFileName(info.filePath());
   return library.load();
 }
-
-// The end of a program's output kept for messages.
-constexpr qsizetype kOutputKept = 16 * 1024;
 
 }  // namespace
 
@@ -303,19 +294,21 @@ std::optional<int> CQtPlatform::WriteSituationWeather(const std::string& library
     result = write(situationFile.c_str(), buffer, enRoute, departure, arrival, fsVersion);
   }
   library.unload();
+  // A failure the library has shown in a box of its own; a success would
+  // otherwise pass without a word.
+  if (result == kSituationDone && m_pMainFrame != nullptr) {
+    buffer[kSituationBufferSize - 1] = '\0';
+    m_pMainFrame->ProgressWnd().showMessage(QString::fromUtf8(buffer), kStatusMessageMs);
+  }
   return result;
 }
 
 ProgramRun CQtPlatform::RunProgramAndWait(const std::string& program, const std::vector<std::string>& arguments,
-                                          const std::string& workingDirectory) {
-  ProgramRun run;
-  QProcess process;
-  process.setProcessChannelMode(QProcess::MergedChannels);
-  if (!workingDirectory.empty()) process.setWorkingDirectory(PathToQString(workingDirectory));
-  QByteArray output;
+                                          const std::string& workingDirectory, int timeLimitSeconds) {
+  CChildProcess child;
+  if (!child.Start(program, arguments, workingDirectory)) return child.Result();
   QEventLoop loop;
   bool cancelled = false;
-  bool failedToStart = false;
 
   // A modal dialog at once, so nothing behind it runs twice meanwhile.
   QDialog dialog(DialogParent());
@@ -326,21 +319,15 @@ ProgramRun CQtPlatform::RunProgramAndWait(const std::string& program, const std:
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, &dialog);
   layout->addWidget(buttons);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  // Cancel stops the program and whatever it started; the dialog stays
+  // until they are gone.
   QObject::connect(&dialog, &QDialog::rejected, &loop, [&] {
     cancelled = true;
-    process.kill();
+    child.BeginStop();
+    dialog.show();
+    buttons->setEnabled(false);
   });
 
-  QObject::connect(&process, &QProcess::readyRead, &loop, [&] {
-    output += process.readAll();
-    if (output.size() > 2 * kOutputKept) output.remove(0, output.size() - kOutputKept);
-  });
-  QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-  QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError error) {
-    if (error != QProcess::FailedToStart) return;
-    failedToStart = true;
-    loop.quit();
-  });
   // The cloud moves while the program runs.
   QTimer cloud;
   int percent = 0;
@@ -349,35 +336,25 @@ ProgramRun CQtPlatform::RunProgramAndWait(const std::string& program, const std:
     SetProgress(percent);
   });
   cloud.start(150);
-
-  QStringList args;
-  for (const std::string& a : arguments) args << PathToQString(a);
-  process.start(PathToQString(program), args, QIODevice::ReadOnly);
-  // A start can fail before the loop runs; the loop would then wait for
-  // nothing.
-  if (!failedToStart) {
-    dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.show();
-    loop.exec();
-  }
+  QTimer watch;
+  QElapsedTimer elapsed;
+  elapsed.start();
+  QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+    if (timeLimitSeconds > 0 && elapsed.elapsed() >= qint64(timeLimitSeconds) * 1000) child.BeginStop(true);
+    if (child.Poll(0)) loop.quit();
+  });
+  watch.start(20);
+  dialog.setWindowModality(Qt::ApplicationModal);
+  dialog.show();
+  loop.exec();
+  watch.stop();
   cloud.stop();
   SetProgress(0);
   dialog.hide();
 
-  output += process.readAll();
-  if (output.size() > kOutputKept) output.remove(0, output.size() - kOutputKept);
-  run.output = QString::fromLocal8Bit(output).toStdString();
-  if (failedToStart) {
-    run.end = ProgramRun::End::notStarted;
-    if (run.output.empty()) run.output = process.errorString().toStdString();
-  } else if (cancelled) {
-    run.end = ProgramRun::End::cancelled;
-  } else if (process.exitStatus() == QProcess::CrashExit) {
-    run.end = ProgramRun::End::crashed;
-  } else {
-    run.end = ProgramRun::End::exited;
-    run.exitStatus = process.exitCode();
-  }
+  ProgramRun run = child.Result();
+  run.output = QString::fromLocal8Bit(QByteArray::fromStdString(run.output)).toStdString();
+  if (cancelled) run.end = ProgramRun::End::cancelled;
   return run;
 }
 

@@ -81,7 +81,7 @@ class CQtPlatform : public CPlatformServices {
   bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                     const std::string& workingDirectory) override;
   ProgramRun RunProgramAndWait(const std::string& program, const std::vector<std::string>& arguments,
-                               const std::string& workingDirectory) override;
+                               const std::string& workingDirectory, int timeLimitSeconds) override;
   std::optional<int> WriteSituationWeather(const std::string& libraryPath, const WeatherArea* enRoute,
                                            const WeatherArea* departure, const WeatherArea* arrival,
                                            std::int16_t fsVersion, const std::string& situationFile) override;

@@ -25,6 +25,9 @@ using testing::CTempDir;
 using testing::ReadAll;
 
 const std::string kTemplates = std::string(NIMBULON_FIXTURES) + "/adventure/";
+const char kCannotCompile[] =
+    "Unable to compile the adventure.\nCheck that you've set the correct path in the preferences dialog and that "
+    "FSFS adventure compiler is installed.";
 
 // The worked example's flight: aircraft and departure at KSEA, en route
 // KBFI, arrival KPAE, which has no report and so takes the en-route weather.
@@ -182,21 +185,31 @@ TEST_F(AdventureWriter, OnlyAnExitStatusOfZeroIsASuccessfulCompile) {
        "\n\nThe compiler ended with exit status 1.\n\nline 1\nline 2\nerror: no WxArrival"},
       {{ProgramRun::End::notStarted, 0, "No such file or directory"},
        "\n\nThe compiler could not be started: "},
-      {{ProgramRun::End::crashed, 0, ""}, "\n\nThe compiler stopped unexpectedly."},
-      {{ProgramRun::End::cancelled, 0, ""}, "\n\nThe compilation was cancelled."},
+      {{ProgramRun::End::crashed, 0, "", 11}, "\n\nThe compiler stopped unexpectedly (signal 11)."},
+      {{ProgramRun::End::timedOut, 0, "pass 1\n"},
+       "\n\nThe compiler had not finished after 300 seconds, so it was stopped with everything it had "
+       "started.\n\npass 1"},
   };
-  const std::string failed =
-      "Unable to compile the adventure.\nCheck that you've set the correct path in the preferences dialog and "
-      "that FSFS adventure compiler is installed.";
+  const std::string failed = kCannotCompile;
   CSituation& s = Flight();
+  AdventureTarget limited;
+  limited.compileTimeLimitSeconds = 300;
   for (const Case& c : cases) {
     m_platform.runResults = {c.run};
-    EXPECT_FALSE(s.WriteAdventure(false));
+    EXPECT_FALSE(s.WriteAdventure(false, limited));
+    EXPECT_EQ(m_platform.ran.back().timeLimitSeconds, 300);
     const auto messages = m_platform.TakeMessages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].icon, MsgIcon::stop);
     EXPECT_EQ(messages[0].text.rfind(failed + c.detail, 0), 0u) << messages[0].text;
   }
+  // Cancelling is the user's choice, not a failure: said so, as news.
+  m_platform.runResults = {{ProgramRun::End::cancelled, 0, "pass 1\n"}};
+  EXPECT_FALSE(s.WriteAdventure(false));
+  const auto cancelled = m_platform.TakeMessages();
+  ASSERT_EQ(cancelled.size(), 1u);
+  EXPECT_EQ(cancelled[0].text, "The compilation was cancelled.");
+  EXPECT_EQ(cancelled[0].icon, MsgIcon::information);
   // Only the last lines of a long output are shown.
   std::string longOutput;
   for (int i = 1; i <= 40; ++i) longOutput += "line " + std::to_string(i) + "\n";
@@ -220,6 +233,34 @@ TEST_F(AdventureWriter, CompilerAndTemplatesAreFoundWhateverTheirCase) {
   ASSERT_EQ(m_platform.ran.size(), 1u);
   EXPECT_EQ(m_platform.ran[0].program, m_dir.File("aplc.exe"));
   EXPECT_EQ(m_platform.ran[0].arguments[0], m_dir.File("nb.txt")) << "one separator, not two";
+}
+
+// The compiler is started by an absolute path in the folder chosen, never
+// looked up by its bare name: an empty folder starts nothing and writes
+// nothing anywhere, and a relative one is taken from the current folder.
+TEST_F(AdventureWriter, TheCompilerComesOnlyFromTheFolderChosen) {
+  CSituation& s = Flight();
+  const std::filesystem::path here = std::filesystem::current_path();
+  for (const char* empty : {"", "  "}) {
+    m_platform.settings[{"Preferences", "Adventure Compiler Dir"}] = empty;
+    EXPECT_FALSE(s.WriteAdventure(false));
+    EXPECT_FALSE(s.WriteAdventure(true));
+    const auto messages = m_platform.TakeMessages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].text, kCannotCompile);
+    EXPECT_EQ(messages[0].icon, MsgIcon::stop);
+    EXPECT_EQ(messages[1].text,
+              "Unable to create the file : nb.wpa.\nCheck that you've set the correct path in the preferences dialog.");
+  }
+  EXPECT_TRUE(m_platform.ran.empty());
+  for (const char* name : {"tmp.txt", "nb.txt", "nb.wpa"}) EXPECT_FALSE(std::filesystem::exists(here / name)) << name;
+
+  m_platform.settings[{"Preferences", "Adventure Compiler Dir"}] =
+      std::filesystem::relative(m_dir.Path(), here).string();
+  ASSERT_TRUE(s.WriteAdventure(false)) << Messages();
+  ASSERT_EQ(m_platform.ran.size(), 1u);
+  EXPECT_EQ(m_platform.ran[0].program, m_dir.File("APLC.EXE"));
+  EXPECT_EQ(m_platform.ran[0].arguments, std::vector<std::string>({m_dir.File("nb.txt")}));
 }
 
 // HOME for the length of a test.

@@ -12,6 +12,7 @@
 #include "core/app/options.h"
 #include "core/simout/situation.h"
 #include "situation_fixture.h"
+#include "support/test_files.h"
 
 namespace nimbulon {
 namespace {
@@ -45,6 +46,16 @@ TEST(BglDecCheck, TheLibraryMustLoadAndReportVersionSix) {
       EXPECT_EQ(platform.messages[0].icon, MsgIcon::exclamation);
     }
   }
+  // A file of that name that does not load is there, not missing.
+  testing::CTempDir dir;
+  const std::string library = dir.Write("BGLDEC.DLL", "MZ, not a library for this system");
+  testing::CFakePlatform platform;
+  platform.programDirectory = dir.Path().string() + "/";
+  EXPECT_EQ(BglDecCheck(platform), -1);
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(platform.messages[0].text, "\"BGLDEC.DLL cannot be loaded !\n" + library +
+                                           " is no library for this system, or it is damaged.\nPlease copy the "
+                                           "latest version in Nimbulon's directory\"");
 }
 
 // The situation file is written for the version the Options dialog shows
