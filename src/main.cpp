@@ -69,11 +69,11 @@ int main(int argc, char** argv) {
   options.documents = parser.positionalArguments();
   options.singleInstance = !parser.isSet(commandLine.quit);
   nimbulon::CNimbxApp nimbx(options);
-  if (!nimbx.InitInstance()) return 0;
+  if (!nimbx.InitInstance()) return nimbx.ExitCode();
   if (parser.isSet(commandLine.quit)) {
     QTimer::singleShot(0, &app, [] { QApplication::quit(); });
   }
   app.exec();
-  // The exit code is 0 however the windows closed.
+  // Once running, the exit code is 0 however the windows closed.
   return 0;
 }

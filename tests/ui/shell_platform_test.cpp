@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app/handover_message.h"
 #include "ui/app/search_dialog.h"
 #include "ui/app/single_instance.h"
 #include "ui/support/modal_script.h"
@@ -231,6 +233,8 @@ std::string SocketPath(const QString& settings) {
   return (QDir::isAbsolutePath(name) ? name : QDir::tempPath() + "/" + name).toStdString();
 }
 
+std::string Request(const std::vector<std::string>& paths) { return HandOverRequest(paths); }
+
 // A client that connects and sends bytes, left open; -1 when it cannot
 // connect.
 int SendRaw(const std::string& path, const std::string& bytes) {
@@ -246,9 +250,10 @@ int SendRaw(const std::string& path, const std::string& bytes) {
   return fd;
 }
 
-// What the server answered before it closed the connection (waits for
-// either, handling this program's events meanwhile).
-std::string Answer(int fd) {
+// What the server answered (waits for it, handling this program's events
+// meanwhile): its first line, or with untilClosed all it sent before it
+// closed the connection.
+std::string Answer(int fd, bool untilClosed = false) {
   std::string answer;
   QDeadlineTimer deadline(10000);
   while (!deadline.hasExpired()) {
@@ -256,12 +261,14 @@ std::string Answer(int fd) {
     char buf[64];
     const ssize_t n = recv(fd, buf, sizeof buf, MSG_DONTWAIT);
     if (n > 0) answer.append(buf, std::size_t(n));
-    if (n == 0 || (n < 0 && errno != EAGAIN) || answer.find('\n') != std::string::npos) return answer;
+    if (n == 0 || (n < 0 && errno != EAGAIN) || (!untilClosed && answer.find('\n') != std::string::npos)) {
+      return answer;
+    }
     // Back as soon as the answer is there.
     pollfd p{fd, POLLIN, 0};
     poll(&p, 1, 1);
   }
-  ADD_FAILURE() << "no answer";
+  ADD_FAILURE() << (untilClosed ? "the connection stayed open" : "no answer");
   return answer;
 }
 
@@ -392,7 +399,7 @@ TEST(SingleInstance, TheSocketLivesInAFolderOnlyTheUserCanEnter) {
     EXPECT_TRUE(CSingleInstance::ServerName(settings).isEmpty());
     CSingleInstance instance(settings);
     EXPECT_FALSE(instance.Listen());
-    EXPECT_FALSE(instance.HandOver({"set.wx"}));
+    EXPECT_EQ(instance.HandOver({"set.wx"}), CSingleInstance::HandOverResult::noProgram);
   };
   plant([&](const std::string& own) { std::filesystem::create_directory_symlink(folders.Runtime(), own); });
   plant([](const std::string& own) {
@@ -437,7 +444,7 @@ TEST(SingleInstance, FilesAreNeverHandedToAnotherUsersProgram) {
   });
   ASSERT_TRUE(other.WaitReady());
   CSingleInstance start(settings);
-  EXPECT_FALSE(start.HandOver({"/home/someone/secret-plans.wx"}, 5000));
+  EXPECT_EQ(start.HandOver({"/home/someone/secret-plans.wx"}, 5000), CSingleInstance::HandOverResult::noProgram);
   EXPECT_EQ(other.Finish(), "");
 }
 
@@ -456,7 +463,7 @@ TEST(SingleInstance, ARequestFromAnotherUserIsDropped) {
   chmod(path.c_str(), 0777);
   CChild other([&](int out, int) {
     if (!BecomeAnotherUser()) return 1;
-    const int fd = SendRaw(path, "open\n/tmp/planted.wx\nend\n");
+    const int fd = SendRaw(path, Request({"/tmp/planted.wx"}));
     if (fd < 0) return 2;
     std::string answer;
     pollfd p{fd, POLLIN, 0};
@@ -492,7 +499,7 @@ TEST(SingleInstance, RequestsWaitInABoundedQueueAndComeOneAtATime) {
     if (delivered.size() == 1) {
       // While this runs, one client after another asks.
       for (int i = 0; i < CSingleInstance::kMaxQueuedFiles + kExtra; ++i) {
-        const int fd = SendRaw(path, "open\n/f" + std::to_string(i) + "\nend\n");
+        const int fd = SendRaw(path, Request({"/f" + std::to_string(i)}));
         ASSERT_GE(fd, 0);
         (Answer(fd) == "ok\n" ? answered : refused)++;
         close(fd);
@@ -500,7 +507,7 @@ TEST(SingleInstance, RequestsWaitInABoundedQueueAndComeOneAtATime) {
     }
     --depth;
   });
-  const int first = SendRaw(path, "open\n/first\nend\n");
+  const int first = SendRaw(path, Request({"/first"}));
   ASSERT_GE(first, 0);
   EXPECT_EQ(Answer(first), "ok\n");
   EXPECT_TRUE(QTest::qWaitFor([&] { return delivered.size() == 1 + CSingleInstance::kMaxQueuedFiles; }, 20000));
@@ -515,14 +522,15 @@ TEST(SingleInstance, RequestsWaitInABoundedQueueAndComeOneAtATime) {
   EXPECT_EQ(delivered.back(), "/f" + QString::number(CSingleInstance::kMaxQueuedFiles - 1));
 }
 
-// A request that comes in pieces ends only with "end" on a line of its own,
-// not with the first path that ends in "end".
-TEST(SingleInstance, APathEndingInEndDoesNotEndTheRequest) {
+// A request that comes in pieces is taken once it is whole, not before.
+TEST(SingleInstance, ARequestInPiecesIsTakenWhenWhole) {
   CRuntimeFolders folders;
   const QString settings = QString::fromStdString(folders.Dir().File("n.ini"));
   CRunningInstance running(settings);
   ASSERT_TRUE(running.listening);
-  const int fd = SendRaw(SocketPath(settings), "open\n/sets/weekend\n");
+  const std::string request = Request({"/sets/weekend", "/sets/monday"});
+  const std::size_t cut = request.find("monday");
+  const int fd = SendRaw(SocketPath(settings), request.substr(0, cut));
   ASSERT_GE(fd, 0);
   // The first piece is read (nothing left unread on the socket) before the
   // rest is sent.
@@ -532,11 +540,209 @@ TEST(SingleInstance, APathEndingInEndDoesNotEndTheRequest) {
         return ioctl(fd, SIOCOUTQ, &unread) == 0 && unread == 0;
       },
       5000));
-  ASSERT_EQ(send(fd, "/sets/monday\nend\n", 17, MSG_NOSIGNAL), 17);
+  FlushEvents();
+  EXPECT_TRUE(running.requests.isEmpty());
+  const std::string rest = request.substr(cut);
+  ASSERT_EQ(send(fd, rest.data(), rest.size(), MSG_NOSIGNAL), ssize_t(rest.size()));
   EXPECT_EQ(Answer(fd), "ok\n");
   close(fd);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !running.requests.isEmpty(); }, 5000));
   EXPECT_EQ(running.requests, QList<QStringList>({{"/sets/weekend", "/sets/monday"}}));
+}
+
+// Requests one after another on a connection are each taken and answered;
+// anything that is not a whole request of absolute paths ends the
+// connection unanswered with nothing of it opened, and the program goes on
+// answering others.
+TEST(SingleInstance, PipelinedRequestsAreTakenAndMalformedOnesDropped) {
+  CRuntimeFolders folders;
+  const QString settings = QString::fromStdString(folders.Dir().File("n.ini"));
+  CRunningInstance running(settings);
+  ASSERT_TRUE(running.listening);
+  const std::string path = SocketPath(settings);
+
+  int fd = SendRaw(path, Request({"/sets/a.wx"}) + Request({"/sets/b.wx", "/sets/c.wx"}) + Request({}));
+  ASSERT_GE(fd, 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return running.requests.size() == 3; }, 5000));
+  shutdown(fd, SHUT_WR);
+  EXPECT_EQ(Answer(fd, true), "ok\nok\nok\n");
+  close(fd);
+  EXPECT_EQ(running.requests, QList<QStringList>({{"/sets/a.wx"}, {"/sets/b.wx", "/sets/c.wx"}, {}}));
+  running.requests.clear();
+
+  using namespace std::string_literals;
+  const std::string malformed[] = {
+      // Two requests of the old line protocol: once "end" and "open" were
+      // opened in the program's own folder.
+      "open\n/sets/a.wx\nend\nopen\n/sets/b.wx\nend\n",
+      "open 7\nset.wx\0"s,          // a relative path
+      "open 10\n/sets/a.wx"s,       // a path without its end
+      "open 4\n/a\0\0"s,            // an empty path
+      "open 011\n/sets/a.wx\0"s,    // a count written another way
+      "open -1\n",
+      "open 99999999\n",           // more than a request may carry
+      "GET / HTTP/1.1\r\nHost: localhost\r\n\r\n",
+      Request({"/sets/first.wx"}) + "open\n/sets/second.wx\nend\n",
+  };
+  for (const std::string& bytes : malformed) {
+    fd = SendRaw(path, bytes);
+    ASSERT_GE(fd, 0);
+    const std::string answers = Answer(fd, true);
+    close(fd);
+    // Only the whole first request of the last case was answered.
+    EXPECT_EQ(answers, bytes.rfind("open 15\n", 0) == 0 ? "ok\n" : "") << bytes;
+  }
+  FlushEvents();
+  EXPECT_EQ(running.requests, QList<QStringList>({{"/sets/first.wx"}}));
+
+  fd = SendRaw(path, Request({"/sets/after.wx"}));
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(Answer(fd), "ok\n");
+  close(fd);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return running.requests.size() == 2; }, 5000));
+  EXPECT_EQ(running.requests.back(), QStringList({"/sets/after.wx"}));
+}
+
+// Connections that never send anything are closed after a while, so as
+// many of them as the program serves do not keep a second start from
+// handing its file over; a request whose client has gone is dropped.
+TEST(SingleInstance, IdleConnectionsAndGoneClientsDoNotHoldTheProgram) {
+  CRuntimeFolders folders;
+  CTempDir dir;
+  const QString settings = QString::fromStdString(dir.File("n.ini"));
+  CRunningInstance running(settings);
+  ASSERT_TRUE(running.listening);
+  const std::string path = SocketPath(settings);
+
+  // Sent whole, its client gone before the program looked at it.
+  {
+    const int gone = SendRaw(path, Request({"/sets/gone.wx"}));
+    ASSERT_GE(gone, 0);
+    close(gone);
+  }
+  std::vector<int> idle;
+  for (int i = 0; i < CSingleInstance::kMaxConnections; ++i) {
+    idle.push_back(SendRaw(path, ""));
+    ASSERT_GE(idle.back(), 0);
+    // Taken at once, so the connections never wait in the kernel's queue.
+    QCoreApplication::processEvents();
+  }
+  FlushEvents();
+  QProcess second;
+  second.setWorkingDirectory(QString::fromStdString(dir.Path().string()));
+  second.start(NIMBULON_PROGRAM, {"--settings", settings, "set.wx"});
+  ASSERT_TRUE(second.waitForStarted(5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 30000));
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+  FlushEvents();
+  EXPECT_EQ(running.requests, QList<QStringList>({{QString::fromStdString(dir.File("set.wx"))}}));
+  // The idle ones were closed by the program.
+  for (int fd : idle) {
+    char c;
+    EXPECT_EQ(recv(fd, &c, 1, MSG_DONTWAIT), 0);
+    close(fd);
+  }
+}
+
+// A helper program that runs the hand-over's listening end by itself and
+// prints each request ("open" and its paths), so that a test can stop it
+// as a busy or stopped program would be.
+class CPeer {
+ public:
+  explicit CPeer(const QString& settings) {
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(NIMBULON_HANDOVER_PEER, {settings});
+    EXPECT_TRUE(m_process.waitForStarted(5000));
+    m_pid = static_cast<pid_t>(m_process.processId());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Output().find("listening\n") != std::string::npos; }, 10000));
+  }
+  ~CPeer() {
+    Signal(SIGCONT);
+    m_process.kill();
+    m_process.waitForFinished(5000);
+  }
+  pid_t Pid() const { return m_pid; }
+  void Signal(int signal) const {
+    if (m_process.state() != QProcess::NotRunning) ::kill(m_pid, signal);
+  }
+  bool Running() const { return m_process.state() != QProcess::NotRunning; }
+  const std::string& Output() {
+    m_output += m_process.readAllStandardOutput().toStdString();
+    return m_output;
+  }
+
+ private:
+  QProcess m_process;
+  pid_t m_pid = 0;
+  std::string m_output;
+};
+
+ino_t SocketInode(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// A running program (the helper) that has just been stopped.
+class StoppedProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(socket, 0u);
+    first.Signal(SIGSTOP);
+  }
+  CRuntimeFolders folders;
+  CTempDir dir;
+  const QString settings = QString::fromStdString(dir.File("n.ini"));
+  CPeer first{settings};
+  const std::string path = SocketPath(settings);
+  const ino_t socket = SocketInode(path);
+};
+
+// A running program that does not answer for longer than the old limit of
+// three seconds (stopped, as a busy one would be) keeps its socket, and
+// the second start waits for it and hands the file over once it goes on.
+TEST_F(StoppedProgram, GetsTheFileOnceItGoesOn) {
+  QProcess second;
+  second.setWorkingDirectory(QString::fromStdString(dir.Path().string()));
+  second.start(NIMBULON_PROGRAM, {"--settings", settings, "set.wx"});
+  ASSERT_TRUE(second.waitForStarted(5000));
+  EXPECT_FALSE(second.waitForFinished(5000)) << "the second start gave up on a program that lives";
+  EXPECT_EQ(SocketInode(path), socket);
+
+  first.Signal(SIGCONT);
+  EXPECT_TRUE(second.waitForFinished(20000));
+  EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return first.Output().find("open ") != std::string::npos; }, 5000));
+  EXPECT_EQ(first.Output(), "listening\nopen " + dir.File("set.wx") + "\n");
+  EXPECT_EQ(SocketInode(path), socket);
+}
+
+// A program stopped for longer than a second start waits: that start
+// opens nothing, leaves the socket alone and goes, and the program drops
+// the request it finds when it goes on, its sender gone. Only a socket left
+// by a program that ended is taken over.
+TEST_F(StoppedProgram, NothingIsOpenedTwiceAndOnlyALeftSocketIsTakenOver) {
+  CSingleInstance second(settings);
+  EXPECT_EQ(second.HandOver({QString::fromStdString(dir.File("late.wx"))}, 1500),
+            CSingleInstance::HandOverResult::noAnswer);
+  EXPECT_EQ(second.RunningProcessId(), first.Pid());
+  EXPECT_FALSE(second.Listen());
+  EXPECT_EQ(SocketInode(path), socket);
+
+  first.Signal(SIGCONT);
+  CSingleInstance third(settings);
+  EXPECT_EQ(third.HandOver({QString::fromStdString(dir.File("next.wx"))}, 10000),
+            CSingleInstance::HandOverResult::handedOver);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return first.Output().find("next.wx") != std::string::npos; }, 5000));
+  EXPECT_EQ(first.Output(), "listening\nopen " + dir.File("next.wx") + "\n");
+
+  first.Signal(SIGKILL);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !first.Running(); }, 5000));
+  ASSERT_NE(SocketInode(path), 0u) << "a killed program leaves its socket behind";
+  CSingleInstance fourth(settings);
+  EXPECT_EQ(fourth.HandOver({}), CSingleInstance::HandOverResult::noProgram);
+  EXPECT_TRUE(fourth.Listen());
+  EXPECT_NE(SocketInode(path), 0u);
 }
 
 using HandOverTest = ShellTest;
@@ -554,7 +760,7 @@ TEST_F(HandOverTest, FilesThatCannotBeOpenedAreReportedOneAtATime) {
   for (int i = 0; i < 20; ++i) files.push_back(Dir().File("missing" + std::to_string(i) + ".wx"));
   std::vector<int> clients;
   for (const auto& f : files) {
-    clients.push_back(SendRaw(path, "open\n" + f + "\nend\n"));
+    clients.push_back(SendRaw(path, Request({f})));
     ASSERT_GE(clients.back(), 0);
   }
   CModalScript script;

@@ -71,12 +71,7 @@ bool CNimbxApp::InitInstance() {
   (void)ReadSettingInt(*m_pPlatform, settings::kPreviewPages);
 
   // A program already running on these settings takes the documents.
-  if (m_options.singleInstance) {
-    m_pInstance = std::make_unique<CSingleInstance>(m_options.settingsFile);
-    if (m_pInstance->HandOver(m_options.documents)) return false;
-    m_pInstance->Listen();
-    connect(m_pInstance.get(), &CSingleInstance::openRequested, this, &CNimbxApp::OnOpenRequest);
-  }
+  if (m_options.singleInstance && !StartSingleInstance()) return false;
 
   // 3, 4. The main window, with its toolbar and status bar; it accepts
   // dropped files from the start.
@@ -98,6 +93,34 @@ bool CNimbxApp::InitInstance() {
   m_pMainFrame->RestoreMainPlacement();
   m_pMainFrame->show();
   m_pMainFrame->repaint();
+  return true;
+}
+
+bool CNimbxApp::StartSingleInstance() {
+  m_pInstance = std::make_unique<CSingleInstance>(m_options.settingsFile);
+  // Another start may take the name between the look and the listening:
+  // its program is then asked in turn.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    switch (m_pInstance->HandOver(m_options.documents)) {
+      case CSingleInstance::HandOverResult::handedOver:
+        return false;
+      case CSingleInstance::HandOverResult::noAnswer:
+        m_pPlatform->MessageBox(FormatMessage2(LoadMessage(IDS_HANDOVER_NO_ANSWER),
+                                               std::to_string(m_pInstance->RunningProcessId()),
+                                               std::to_string(CSingleInstance::kHandOverWaitMs / 1000)),
+                                MsgIcon::exclamation, MsgButtons::ok);
+        m_nExitCode = 1;
+        return false;
+      case CSingleInstance::HandOverResult::noProgram:
+        break;
+    }
+    if (m_pInstance->Listen()) {
+      connect(m_pInstance.get(), &CSingleInstance::openRequested, this, &CNimbxApp::OnOpenRequest);
+      return true;
+    }
+  }
+  // No hand-over to be had (no private folder for the socket): this start
+  // runs by itself.
   return true;
 }
 

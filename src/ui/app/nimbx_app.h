@@ -47,8 +47,10 @@ class CNimbxApp : public QObject {
   ~CNimbxApp() override;
 
   // Start-up. False when this program has nothing more to do: it handed
-  // its documents to the running one.
+  // its documents to the running one, or that one did not answer (said
+  // so; ExitCode() then tells).
   bool InitInstance();
+  int ExitCode() const { return m_nExitCode; }
 
   CQtPlatform& Platform() const { return *m_pPlatform; }
   CMainFrame* MainFrame() const;
@@ -114,6 +116,9 @@ class CNimbxApp : public QObject {
   void ReleaseDocument(CDocument* doc);
   void AddToRecentFiles(const CDocument& doc);
   void OnOpenRequest(const QStringList& files);
+  // The hand-over to a program already running on these settings; false
+  // when this start ends here.
+  bool StartSingleInstance();
 
   AppOptions m_options;
   std::unique_ptr<CQtPlatform> m_pPlatform;
@@ -125,6 +130,7 @@ class CNimbxApp : public QObject {
   std::unique_ptr<QPrinter> m_pPrinter;
   CRecentFileList m_recentFiles;
   int m_nUntitled = 0;
+  int m_nExitCode = 0;
   bool m_bClosingAll = false;
 };
 

@@ -4,9 +4,15 @@
 // documents it only raises the running one.
 //
 // The socket lives in a folder only this user can enter, and both ends
-// check that the other is this user's program. Requests wait in a bounded
-// queue and are delivered one at a time, never while a dialog is open, so a
-// message box about one file cannot be buried under the next.
+// check that the other is this user's program. The messages are those of
+// core/app/handover_message.h. Requests wait in a bounded queue and are
+// delivered one at a time, never while a dialog is open, so a message box
+// about one file cannot be buried under the next.
+//
+// A running program that is busy (a long import) or stopped still holds
+// its socket: the second start then waits for its answer as long as it
+// lives, up to a limit, opens nothing itself meanwhile, and never takes the
+// socket from it. Only a socket nobody listens on is replaced.
 
 #include <QObject>
 #include <QString>
@@ -33,11 +39,27 @@ class CSingleInstance : public QObject {
   // Empty with PrivateFolder().
   static QString ServerName(const QString& settingsFile);
 
-  // True when a running program of this user answered and took the files.
-  bool HandOver(const QStringList& files, int timeoutMs = 3000);
-  // Starts answering later starts; false when the name cannot be taken.
+  enum class HandOverResult {
+    handedOver,  // the running program took the files
+    noProgram,   // nobody runs on these settings (or not this user's
+                 // program): this start runs by itself
+    noAnswer,    // a running program did not answer in time; nothing may
+                 // be opened here, as it may still take the request
+  };
+  // Hands the files (made absolute) to a running program of this user,
+  // waiting up to waitMs for its answer while it lives.
+  HandOverResult HandOver(const QStringList& files, int waitMs = kHandOverWaitMs);
+  // The process of the program HandOver last found running; 0 if none.
+  qint64 RunningProcessId() const { return m_nRunningPid; }
+
+  // Starts answering later starts; false when the name cannot be taken,
+  // among others because a running program holds it.
   bool Listen();
 
+  // How long a second start waits for a running program that lives.
+  static constexpr int kHandOverWaitMs = 60000;
+  // A connection that brings no whole request for this long is closed.
+  static constexpr int kIdleMs = 5000;
   // Files (a request without files counts one) that may wait to be opened;
   // a request beyond is refused, and its program starts by itself.
   static constexpr int kMaxQueuedFiles = 256;
@@ -49,6 +71,7 @@ class CSingleInstance : public QObject {
   void openRequested(const QStringList& files);
 
  private:
+  void Serve();
   void PostDelivery(int delayMs = 0);
   void Deliver();
 
@@ -57,6 +80,7 @@ class CSingleInstance : public QObject {
   std::deque<QStringList> m_queue;
   int m_nQueuedFiles = 0;
   int m_nConnections = 0;
+  qint64 m_nRunningPid = 0;
   bool m_bDelivering = false;
   bool m_bDeliveryPosted = false;
 };
