@@ -1,6 +1,9 @@
 #include "console_platform.h"
 
 #include <dlfcn.h>
+#include <signal.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -117,9 +120,31 @@ bool CConsolePlatform::StartProgram(const std::string&, const std::vector<std::s
   return false;
 }
 
+namespace {
+
+volatile std::sig_atomic_t g_nStopSignal = 0;
+
+extern "C" void NoteStopSignal(int signal) { g_nStopSignal = signal; }
+
+}  // namespace
+
 ProgramRun CConsolePlatform::RunProgramAndWait(const std::string& program, const std::vector<std::string>& arguments,
                                                const std::string& workingDirectory, int timeLimitSeconds) {
-  return RunChildProcess(program, arguments, workingDirectory, timeLimitSeconds);
+  // The program runs in a process group of its own, which Ctrl+C in the
+  // terminal does not reach: the tool takes the signal, ends the program's
+  // group, and then ends as the signal asked.
+  const int stopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+  struct sigaction note {};
+  note.sa_handler = NoteStopSignal;
+  sigemptyset(&note.sa_mask);
+  struct sigaction before[3];
+  g_nStopSignal = 0;
+  for (int i = 0; i < 3; ++i) ::sigaction(stopSignals[i], &note, &before[i]);
+  const ProgramRun run =
+      RunChildProcess(program, arguments, workingDirectory, timeLimitSeconds, [] { return g_nStopSignal != 0; });
+  for (int i = 0; i < 3; ++i) ::sigaction(stopSignals[i], &before[i], nullptr);
+  if (g_nStopSignal != 0) ::raise(g_nStopSignal);
+  return run;
 }
 
 std::optional<int> CConsolePlatform::WriteSituationWeather(const std::string& libraryPath, const WeatherArea* enRoute,

@@ -73,25 +73,28 @@ class CliTest : public ::testing::Test {
     ASSERT_EQ(Run({"import-awx", dir.File("set.wx"), dir.File("ksea.awx")}).code, 0);
   }
 
+  // Starts the tool with these arguments, its output thrown away, without
+  // waiting for it.
+  static pid_t Spawn(const std::vector<std::string>& args) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      std::vector<char*> argv{const_cast<char*>(NIMBULON_CLI)};
+      for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+      argv.push_back(nullptr);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      execv(NIMBULON_CLI, argv.data());
+      _exit(127);
+    }
+    return pid;
+  }
+
   // Starts the two command lines at once and waits for both; their exit
   // codes.
   std::pair<int, int> RunTogether(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-    auto start = [](const std::vector<std::string>& args) {
-      const pid_t pid = fork();
-      if (pid == 0) {
-        std::vector<char*> argv{const_cast<char*>(NIMBULON_CLI)};
-        for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        execv(NIMBULON_CLI, argv.data());
-        _exit(127);
-      }
-      return pid;
-    };
-    const pid_t pa = start(a);
-    const pid_t pb = start(b);
+    const pid_t pa = Spawn(a);
+    const pid_t pb = Spawn(b);
     auto code = [](pid_t pid) {
       int status = 0;
       waitpid(pid, &status, 0);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -89,6 +90,16 @@ TEST_F(CliSituation, TheCompileEndsWithTheCompilerOrItsTimeLimit) {
     ::chmod((folder + "/APLC.EXE").c_str(), 0755);
   };
   auto child = [&] { return static_cast<pid_t>(std::stoi(ReadAll(folder + "/child.pid"))); };
+  // Gone within five seconds (a zombie left for its new parent counts).
+  auto goneWithin = [](pid_t pid) {
+    for (int i = 0; i < 100; ++i) {
+      if (::kill(pid, 0) != 0 || ReadAll("/proc/" + std::to_string(pid) + "/stat").find(") Z ") != std::string::npos) {
+        return true;
+      }
+      ::usleep(50 * 1000);
+    }
+    return false;
+  };
   using Clock = std::chrono::steady_clock;
   auto seconds = [](Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); };
 
@@ -109,13 +120,20 @@ TEST_F(CliSituation, TheCompileEndsWithTheCompilerOrItsTimeLimit) {
                           "had started.\n\ncompiling"),
             std::string::npos)
       << hung.err;
-  const pid_t orphan = child();
-  bool gone = false;
-  for (int i = 0; i < 100 && !gone; ++i) {
-    gone = ::kill(orphan, 0) != 0 || ReadAll("/proc/" + std::to_string(orphan) + "/stat").find(") Z ") != std::string::npos;
-    if (!gone) ::usleep(50 * 1000);
-  }
-  EXPECT_TRUE(gone) << "the compiler's child outlived the time limit";
+  EXPECT_TRUE(goneWithin(child())) << "the compiler's child outlived the time limit";
+
+  // Ctrl+C reaches the tool, not the compiler's own group: the tool ends
+  // that group before it goes.
+  std::filesystem::remove(folder + "/child.pid");
+  const pid_t tool = Spawn({"situation", dir.File("set.wx"), "--stations", dir.File("stations.loc"), "--departure",
+                            "KSEA", "--enroute", "KSEA", "--arrival", "KSEA", "--adventure", folder, "--compile"});
+  for (int i = 0; i < 200 && ReadAll(folder + "/child.pid").empty(); ++i) ::usleep(50 * 1000);
+  ASSERT_FALSE(ReadAll(folder + "/child.pid").empty());
+  ::kill(tool, SIGINT);
+  int status = 0;
+  ASSERT_EQ(::waitpid(tool, &status, 0), tool);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  EXPECT_TRUE(goneWithin(child())) << "Ctrl+C left the compiler's child running";
 
   EXPECT_EQ(Situation({"--adventure", folder, "--timeout", "5"}).code, 2) << "--timeout is for the compile";
   EXPECT_EQ(Situation({"--adventure", folder, "--compile", "--timeout", "0"}).code, 2);

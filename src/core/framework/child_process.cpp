@@ -181,12 +181,14 @@ bool CChildProcess::Poll(int timeoutMs) {
 }
 
 ProgramRun RunChildProcess(const std::string& program, const std::vector<std::string>& arguments,
-                           const std::string& workingDirectory, int timeLimitSeconds) {
+                           const std::string& workingDirectory, int timeLimitSeconds,
+                           const std::function<bool()>& stopWanted) {
   CChildProcess child;
   if (!child.Start(program, arguments, workingDirectory)) return child.Result();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimitSeconds);
   while (!child.Poll(100)) {
     if (timeLimitSeconds > 0 && std::chrono::steady_clock::now() >= deadline) child.BeginStop(true);
+    if (stopWanted && stopWanted()) child.BeginStop();
   }
   return child.Result();
 }

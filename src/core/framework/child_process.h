@@ -11,6 +11,7 @@
 // streams one pipe.
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -76,8 +77,10 @@ class CChildProcess {
 
 // Runs a program to its end without a window: a time limit of 0 waits as
 // long as it takes; past the limit the program's group is stopped and the
-// run ends as timedOut.
+// run ends as timedOut. When stopWanted (asked often) says so, the group is
+// stopped too and the run ends as cancelled.
 ProgramRun RunChildProcess(const std::string& program, const std::vector<std::string>& arguments,
-                           const std::string& workingDirectory, int timeLimitSeconds);
+                           const std::string& workingDirectory, int timeLimitSeconds,
+                           const std::function<bool()>& stopWanted = {});
 
 }  // namespace nimbulon
