@@ -2,10 +2,11 @@
 // order of the settings table: whatever the file says, every reader of a
 // setting gives what the program can use. The Options values stay within
 // their lists and read back as they were written, placements and the
-// listed area fit their records and round-trip, the version code is 1 or
-// 2, the recent-file list holds at most four different paths, the
-// situation settings and the pilot name make a whole adventure header and
-// initialisation, and the compiler folder is absolute or none.
+// listed area fit their records and round-trip, placements open inside the
+// screen, the version code is 1 or 2, the situation settings and the pilot
+// name make a whole adventure header and initialisation, and the compiler
+// folder is absolute or none. (The recent-file list is read by the Qt
+// layer, through QSettings, and is not reached from here.)
 
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +25,6 @@
 #include "core/stations/station_doc.h"
 #include "core/weather/nimbx_doc.h"
 #include "silent_platform.h"
-#include "ui/app/recent_files.h"
 
 using namespace nimbulon;
 
@@ -79,6 +79,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (key.type == SettingType::placement) {
       const WindowPlacement placement = ParsePlacement(ReadSetting(platform, key));
       if (!(ParsePlacement(FormatPlacement(placement)) == placement)) __builtin_trap();
+      // Whatever the file says, the window opens inside the screen, or a
+      // screen left of the first one.
+      for (const PlacementArea& screen : {PlacementArea{0, 0, 1280, 1024}, PlacementArea{-1920, 0, 1920, 1080}}) {
+        const WindowPlacement fitted = FitPlacement(placement, screen);
+        if (fitted.left < screen.left || fitted.top < screen.top || fitted.Width() < 1 || fitted.Height() < 1 ||
+            fitted.right > screen.left + screen.width || fitted.bottom > screen.top + screen.height ||
+            !(FitPlacement(fitted, screen) == fitted)) {
+          __builtin_trap();
+        }
+      }
     }
   }
 
@@ -94,17 +104,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)area;
   const std::int16_t code = FsVersionCode(platform);
   if (code != 1 && code != 2) __builtin_trap();
-
-  CRecentFileList recent;
-  recent.Load(platform);
-  if (recent.Paths().size() > CRecentFileList::kSize) __builtin_trap();
-  for (std::size_t i = 0; i < recent.Paths().size(); ++i) {
-    if (recent.Paths()[i].empty()) __builtin_trap();
-    for (std::size_t j = 0; j < i; ++j) {
-      if (recent.Paths()[i] == recent.Paths()[j]) __builtin_trap();
-    }
-    recent.MenuText(static_cast<int>(i));
-  }
 
   CStationDoc stations(platform);
   CNimbxDoc doc(platform, stations);
