@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "core/app/options.h"
+#include "core/app/program_files.h"
 #include "core/app/settings_table.h"
 #include "core/app/window_placement.h"
 #include "core/simout/adventure_writer.h"
@@ -42,6 +43,13 @@ class CSettingsPlatform : public fuzzing::CSilentPlatform {
   }
   void WriteProfileString(const std::string& section, const std::string& key, const std::string& v) override {
     values[{section, key}] = v;
+  }
+  // Names and folders are kept as typed; here they are the same bytes.
+  std::string GetProfileText(const std::string& section, const std::string& key, const std::string& d) override {
+    return GetProfileString(section, key, d);
+  }
+  void WriteProfileText(const std::string& section, const std::string& key, const std::string& v) override {
+    WriteProfileString(section, key, v);
   }
   int GetProfileInt(const std::string& section, const std::string& key, int d) override {
     auto it = values.find({section, key});
@@ -110,7 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CSituation situation(doc);
   const std::string routines = GeneratedRoutines(situation, false, ReadSetting(platform, settings::kPilotName));
   if (routines.empty() || routines.back() != '\n') __builtin_trap();
-  const std::string folder = AdventureFolder(ReadSetting(platform, settings::kAdventureCompilerDir));
+  const std::string folder =
+      AdventureFolder(ExpandHomeFolder(ReadSettingText(platform, settings::kAdventureCompilerDir)));
   if (!folder.empty() && folder.front() != '/') __builtin_trap();
   return 0;
 }

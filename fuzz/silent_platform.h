@@ -24,6 +24,8 @@ class CSilentPlatform : public nimbulon::CPlatformServices {
   void WriteProfileString(const std::string&, const std::string&, const std::string&) override {}
   int GetProfileInt(const std::string&, const std::string&, int d) override { return d; }
   void WriteProfileInt(const std::string&, const std::string&, int) override {}
+  std::string GetProfileText(const std::string&, const std::string&, const std::string& d) override { return d; }
+  void WriteProfileText(const std::string&, const std::string&, const std::string&) override {}
   void SetProgress(int) override {}
   void BeginWaitCursor() override {}
   void EndWaitCursor() override {}
