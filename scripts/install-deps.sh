@@ -18,8 +18,6 @@ packages=(
   # The tests read printed PDFs back (pdftotext, pdfinfo) and the map's SVG
   # files (rsvg-convert).
   poppler-utils librsvg2-bin
-  # The build fetches the map package with npm (src/mapdata).
-  nodejs npm
 )
 if [[ "${1:-}" == "--dev" ]]; then
   # Tools for fuzzing, screenshots, reading printed PDFs back and memory
