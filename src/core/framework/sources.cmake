@@ -9,4 +9,5 @@ target_sources(nimbulon_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/import_summary.cpp
   ${CMAKE_CURRENT_LIST_DIR}/number_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_line_reader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/utc_time.cpp
 )

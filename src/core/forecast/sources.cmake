@@ -1,0 +1,6 @@
+target_sources(nimbulon_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/forecast_conditions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/forecast_data.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/forecast_decoder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/forecast_text.cpp
+)
