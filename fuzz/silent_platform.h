@@ -48,6 +48,10 @@ class CSilentPlatform : public nimbulon::CPlatformServices {
                          const std::function<bool(const nimbulon::DownloadChoice&)>&) override {
     return false;
   }
+  bool RunForecastDialog(nimbulon::ForecastChoice&,
+                         const std::function<bool(const nimbulon::ForecastChoice&)>&) override {
+    return false;
+  }
   nimbulon::DownloadResult Download(const nimbulon::DownloadRequest&) override { return {}; }
   bool RunExportDialog(nimbulon::ExportChoice&, const std::function<bool(const nimbulon::ExportChoice&)>&) override {
     return false;

@@ -171,6 +171,10 @@ bool CConsolePlatform::RunDownloadDialog(DownloadChoice&, const std::function<bo
   return false;
 }
 
+bool CConsolePlatform::RunForecastDialog(ForecastChoice&, const std::function<bool(const ForecastChoice&)>&) {
+  return false;
+}
+
 DownloadResult CConsolePlatform::Download(const DownloadRequest& request) {
   // Qt Network runs in an application's event loop; the tool has one only
   // while it paints.

@@ -48,6 +48,8 @@ class CConsolePlatform : public CPlatformServices {
   bool RunSearchDialog(const std::function<void(const std::string& find, int where)>& onOk) override;
   // Nobody is there to answer it: cancelled.
   bool RunDownloadDialog(DownloadChoice& choice, const std::function<bool(const DownloadChoice&)>& onOk) override;
+  // Nobody is there to answer it: cancelled.
+  bool RunForecastDialog(ForecastChoice& choice, const std::function<bool(const ForecastChoice&)>& onOk) override;
   // Waits for the body without a word; nobody is there to cancel.
   DownloadResult Download(const DownloadRequest& request) override;
 

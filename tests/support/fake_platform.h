@@ -72,6 +72,10 @@ class CFakePlatform : public CPlatformServices {
   std::set<std::uint16_t> portsInUse;
   std::uint16_t freePort = 49200;
   std::optional<std::string> feedFailure;
+  // The Forecast Weather dialog's answers, as the download dialog's.
+  std::deque<std::optional<ForecastChoice>> forecastAnswers;
+  // The clock: 2026-12-09 17:30 UTC unless a test sets it.
+  std::int64_t nowMinutes = MinutesOfUtcDate({2026, 12, 9, 17, 30});
 
   // What happened.
   std::vector<RecordedMessage> messages;
@@ -82,6 +86,7 @@ class CFakePlatform : public CPlatformServices {
   std::vector<StartedProgram> ran;
   std::vector<SituationCall> situationCalls;
   std::vector<DownloadChoice> downloadDialogs;  // the choice each dialog opened with
+  std::vector<ForecastChoice> forecastDialogs;
   std::vector<DownloadRequest> downloadRequests;
   std::vector<ExportChoice> exportDialogs;  // the choice each dialog opened with
   std::vector<std::uint16_t> feedStarts;    // the port each start asked for
@@ -234,6 +239,25 @@ class CFakePlatform : public CPlatformServices {
     if (!feedAnswer) return std::nullopt;
     return feedAnswer(FeedRequest{method, target});
   }
+
+  bool RunForecastDialog(ForecastChoice& choice, const std::function<bool(const ForecastChoice&)>& onOk) override {
+    forecastDialogs.push_back(choice);
+    for (;;) {
+      if (forecastAnswers.empty()) {
+        ++unanswered;
+        return false;
+      }
+      const std::optional<ForecastChoice> answer = forecastAnswers.front();
+      forecastAnswers.pop_front();
+      if (!answer) return false;
+      if (onOk(*answer)) {
+        choice = *answer;
+        return true;
+      }
+    }
+  }
+
+  std::int64_t CurrentUtcMinutes() override { return nowMinutes; }
 
   DownloadResult Download(const DownloadRequest& request) override {
     downloadRequests.push_back(request);

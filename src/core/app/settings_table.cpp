@@ -18,7 +18,7 @@ constexpr SettingKey kAll[] = {
     kRecentFile[2],    kRecentFile[3],     kPreviewPages,      kMapFramePosition, kDownloadUrl,
     kDownloadAreaOnly, kExportLayout,       kExportXPlaneFolder,   kExportFolder,  kExportFileName,
     kFlightGearPort,   kRecentFileEncoding, kDownloadTimeout,  kMapPlots,      kMapCelsius,    kMapAloftLayer,
-    kMapLegendFolded,
+    kMapLegendFolded,  kDownloadForecasts, kDownloadForecastUrl, kForecastWorstCase,
 };
 
 }  // namespace

@@ -97,6 +97,15 @@ inline constexpr SettingKey kMapPlots{kMap, "Station Plots", SettingType::intege
 inline constexpr SettingKey kMapCelsius{kMap, "Celsius", SettingType::integer, "0"};
 inline constexpr SettingKey kMapAloftLayer{kMap, "Winds Aloft Layer", SettingType::integer, "0"};
 inline constexpr SettingKey kMapLegendFolded{kMap, "Legend Folded", SettingType::integer, "0"};
+// The forecasts beside the reports: whether Download Current Weather
+// fetches them too, and the address of the public service's CSV cache of
+// current forecasts.
+inline constexpr SettingKey kDownloadForecasts{kDownload, "Forecasts Too", SettingType::integer, "0"};
+inline constexpr SettingKey kDownloadForecastUrl{kDownload, "Forecast URL", SettingType::string,
+                                                 "https://aviationweather.gov/data/cache/tafs.cache.csv.gz"};
+// Forecast Weather: whether temporary and probable conditions count.
+inline constexpr const char* kForecast = "Forecast";
+inline constexpr SettingKey kForecastWorstCase{kForecast, "Worst Case", SettingType::integer, "0"};
 
 }  // namespace settings
 

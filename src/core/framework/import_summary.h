@@ -14,6 +14,17 @@ struct ImportCounts {
   std::int32_t unknownFormat = 0;
   // Characters of a UTF-8 file that the records cannot hold (stored as ?).
   std::int32_t replacedCharacters = 0;
+  // The forecasts of the source, by what each did to the table of
+  // forecasts: a station it had none for, one it replaced, one left out
+  // because the table kept a newer issue, and those that could not be read.
+  std::int32_t newForecasts = 0;
+  std::int32_t replacedForecasts = 0;
+  std::int32_t olderForecasts = 0;
+  std::int32_t unreadableForecasts = 0;
+  std::string firstUnreadableForecast;  // its station or first words, and why (UTF-8)
+
+  bool HasForecasts() const { return newForecasts + replacedForecasts + olderForecasts + unreadableForecasts > 0; }
+  bool StoredForecasts() const { return newForecasts + replacedForecasts > 0; }
 };
 
 // The progress cloud of an import: the percentage of the file read, sent
@@ -43,7 +54,8 @@ class CImportProgress {
 };
 
 // "Import results from <path> :\n\nNew locations : ...", UTF-8 with the
-// path as the file system spells it; a line more for characters replaced.
+// path as the file system spells it; a line more for characters replaced,
+// and the forecasts' counts when the source held forecasts.
 std::string FormatImportSummary(const std::string& path, const ImportCounts& counts);
 
 }  // namespace nimbulon

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "core/framework/utc_time.h"
+
 namespace nimbulon {
 
 struct WeatherArea;
@@ -112,6 +114,16 @@ struct FeedServerStart {
   std::string error;       // failed: the network's own account, UTF-8
 };
 
+// What the Forecast Weather dialog asks: the UTC hour (minutes since
+// 1970) and whether temporary and probable conditions count (worst case),
+// within the time the forecasts cover.
+struct ForecastChoice {
+  std::int64_t atMinutes = 0;
+  bool worstCase = false;
+  std::int64_t firstMinutes = 0;  // the earliest start of a validity
+  std::int64_t lastMinutes = 0;   // the latest end of one
+};
+
 enum class MsgIcon { none, information, exclamation, question, stop };
 enum class MsgButtons { ok, okCancel, yesNo, yesNoCancel };
 enum class MsgAnswer { ok, cancel, yes, no };
@@ -190,6 +202,11 @@ class CPlatformServices {
   // updated) only when onOk returns true. Cancel returns false.
   virtual bool RunDownloadDialog(DownloadChoice& choice, const std::function<bool(const DownloadChoice&)>& onOk) = 0;
 
+  // The Forecast Weather dialog: runs modally with the choice filled in;
+  // OK calls onOk with what the user chose, and the dialog closes (true,
+  // the choice updated) only when onOk returns true. Cancel returns false.
+  virtual bool RunForecastDialog(ForecastChoice& choice, const std::function<bool(const ForecastChoice&)>& onOk) = 0;
+
   // Downloads the body of the address without freezing the windows: the
   // progress cloud moves with the bytes received and the user may cancel.
   virtual DownloadResult Download(const DownloadRequest& request) = 0;
@@ -206,6 +223,11 @@ class CPlatformServices {
   virtual FeedServerStart StartFeedServer(std::uint16_t port, std::function<FeedAnswer(const FeedRequest&)> answer) = 0;
   // Stops it; nothing when none runs.
   virtual void StopFeedServer() = 0;
+
+  // The present time, whole minutes since 1970-01-01 00:00 UTC: it places
+  // the days of forecasts read without a date, and suggests the hour of
+  // Forecast Weather. The system clock unless a platform knows better.
+  virtual std::int64_t CurrentUtcMinutes() { return SystemUtcMinutes(); }
 };
 
 }  // namespace nimbulon

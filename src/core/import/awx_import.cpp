@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/forecast/forecast_import.h"
+#include "core/forecast/forecast_store.h"
 #include "core/framework/platform.h"
 #include "core/framework/text_line_reader.h"
 #include "core/import/report_decoder.h"
@@ -20,28 +22,44 @@ bool ImportAwxLines(CTextLineReader& reader, CKeyedMap<CSAData>& reports, Import
 
 namespace {
 
-// Imports the open source into the set. The current report may be among
-// the records replaced, so it is let go before the first one is stored. A
-// cycle file or a table is read whole first and stored only when it is
-// whole; an AWX file goes straight in, and after a read error (file) what
-// was read stays.
-SourceError ImportIntoSet(CNimbxDoc& doc, CReportSourceReader& source, ImportCounts& counts) {
-  counts = ImportCounts();
-  SourceError result = SourceError::none;
-  if (source.Kind() == ReportSourceKind::awx) {
-    doc.m_pCurrent = nullptr;
-    if (!ImportReportSource(source, *doc.m_pReports, counts, doc.Platform())) result = SourceError::file;
-  } else {
-    result = ImportWholeReportSource(source, *doc.m_pReports, counts, doc.Platform(), {},
-                                     [&doc] { doc.m_pCurrent = nullptr; });
-  }
-  source.Reader().Close();
-  return result;
-}
-
 // Whether a failed import changed the set: only an AWX file keeps what it
 // read before the failure.
 bool ChangedBy(const CReportSourceReader& source) { return source.Kind() == ReportSourceKind::awx; }
+
+// Imports the open source into the set, and its forecasts into the
+// program's. The current report may be among the records replaced, so it
+// is let go before the first one is stored. A cycle file or a table is
+// read whole first and stored only when it is whole, its forecasts with
+// it; an AWX file goes straight in, and after a read error (file) what was
+// read stays, forecasts too. reportLines is false for a source of
+// forecasts alone, which leaves the set as it was; forecastFailure says why
+// the forecasts could not be saved.
+SourceError ImportIntoSet(CNimbxDoc& doc, CReportSourceReader& source, ImportCounts& counts, bool& reportLines,
+                          std::string& forecastFailure) {
+  counts = ImportCounts();
+  CPlatformServices& platform = doc.Platform();
+  CSAData* const current = doc.m_pCurrent;
+  CForecastTable forecasts;
+  CForecastCollector collector(forecasts, counts, platform.CurrentUtcMinutes());
+  SourceError result = SourceError::none;
+  if (source.Kind() == ReportSourceKind::awx) {
+    doc.m_pCurrent = nullptr;
+    if (!ImportReportSource(source, *doc.m_pReports, counts, platform, {}, {}, &collector)) {
+      result = SourceError::file;
+    }
+  } else {
+    result = ImportWholeReportSource(source, *doc.m_pReports, counts, platform, {},
+                                     [&doc] { doc.m_pCurrent = nullptr; }, &collector);
+  }
+  source.Reader().Close();
+  reportLines = counts.newLocations + counts.duplicateLocations + counts.unknownFormat > 0 || collector.Found() == 0;
+  // Nothing of the set was replaced: its current report still is one.
+  if (!reportLines) doc.m_pCurrent = current;
+  if (collector.Found() > 0 && (result == SourceError::none || ChangedBy(source))) {
+    forecastFailure = doc.StoreForecasts(forecasts, counts);
+  }
+  return result;
+}
 
 // Why the source cannot be read, or why it ended early, as a message.
 std::string SourceFailure(const CReportSourceReader& source, SourceError error, const std::string& path) {
@@ -52,7 +70,8 @@ std::string SourceFailure(const CReportSourceReader& source, SourceError error, 
   return FormatMessage2(LoadMessage(IDS_IMPORT_FAILED), path, source.ErrorCause(error));
 }
 
-void ShowImportedSet(CNimbxDoc& doc) {
+void ShowImportedSet(CNimbxDoc& doc, bool reportLines) {
+  if (!reportLines) return;
   doc.SetModifiedFlag();
   doc.UpdateAllViews(HINT_RELIST);
   doc.UpdateAllViews(HINT_REFRESH);
@@ -84,14 +103,17 @@ void CNimbxDoc::ImportAwxFile() {
     return;
   }
   ImportCounts counts;
-  const SourceError imported = ImportIntoSet(*this, source, counts);
+  bool reportLines = true;
+  std::string forecastFailure;
+  const SourceError imported = ImportIntoSet(*this, source, counts, reportLines, forecastFailure);
   platform.EndWaitCursor();
   if (imported != SourceError::none) {
     platform.MessageBox(SourceFailure(source, imported, m_strImportPath), MsgIcon::exclamation, MsgButtons::ok);
     if (!ChangedBy(source)) return;
   }
+  if (!forecastFailure.empty()) platform.MessageBox(forecastFailure, MsgIcon::exclamation, MsgButtons::ok);
   platform.MessageBox(FormatImportSummary(m_strImportPath, counts), MsgIcon::information, MsgButtons::ok);
-  ShowImportedSet(*this);
+  ShowImportedSet(*this, reportLines);
 }
 
 bool CNimbxDoc::ImportAwxPath(const std::string& path, ImportCounts& counts, std::string* failure) {
@@ -101,10 +123,16 @@ bool CNimbxDoc::ImportAwxPath(const std::string& path, ImportCounts& counts, std
     return false;
   }
   m_strImportPath = path;
-  const SourceError imported = ImportIntoSet(*this, source, counts);
-  if (imported == SourceError::none || ChangedBy(source)) ShowImportedSet(*this);
-  if (imported != SourceError::none && failure != nullptr) *failure = SourceFailure(source, imported, path);
-  return imported == SourceError::none;
+  bool reportLines = true;
+  std::string forecastFailure;
+  const SourceError imported = ImportIntoSet(*this, source, counts, reportLines, forecastFailure);
+  if (imported == SourceError::none || ChangedBy(source)) ShowImportedSet(*this, reportLines);
+  if (imported != SourceError::none) {
+    if (failure != nullptr) *failure = SourceFailure(source, imported, path);
+    return false;
+  }
+  if (failure != nullptr) *failure = forecastFailure;
+  return forecastFailure.empty();
 }
 
 }  // namespace nimbulon

@@ -1,9 +1,11 @@
 #include "core/import/report_sources.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "core/forecast/forecast_import.h"
 #include "core/framework/gzip_data.h"
 #include "core/import/report_decoder.h"
 #include "core/import/report_import.h"
@@ -468,7 +470,7 @@ SourceError CReportSourceReader::Adopt(CTextLineReader& reader, const std::strin
 
 bool ImportReportSource(CReportSourceReader& source, CKeyedMap<CSAData>& reports, ImportCounts& counts,
                         CPlatformServices& platform, const std::function<bool(const CSAData&)>& keep,
-                        const ImportOptions& options) {
+                        const ImportOptions& options, CForecastCollector* forecasts) {
   CCycleFraming cycle;
   CCsvFraming table;
   ReportSource rules;
@@ -485,6 +487,11 @@ bool ImportReportSource(CReportSourceReader& source, CKeyedMap<CSAData>& reports
       rules.framing = &table;
       rules.newestWins = true;
       break;
+  }
+  std::optional<CForecastFraming> withForecasts;
+  if (forecasts != nullptr) {
+    withForecasts.emplace(rules.framing, source.Kind() == ReportSourceKind::csv, *forecasts);
+    rules.framing = &*withForecasts;
   }
   CTextLineReader& reader = source.Reader();
   const std::uint64_t longLinesBefore = reader.LinesTooLong();
@@ -533,10 +540,10 @@ void MergeReportTable(CKeyedMap<CSAData>& scratch, CKeyedMap<CSAData>& reports, 
 
 SourceError ImportWholeReportSource(CReportSourceReader& source, CKeyedMap<CSAData>& reports, ImportCounts& counts,
                                     CPlatformServices& platform, const std::function<bool(const CSAData&)>& keep,
-                                    const std::function<void()>& beforeMerge) {
+                                    const std::function<void()>& beforeMerge, CForecastCollector* forecasts) {
   CKeyedMap<CSAData> scratch;
   ImportCounts read;
-  if (!ImportReportSource(source, scratch, read, platform, keep)) return SourceError::file;
+  if (!ImportReportSource(source, scratch, read, platform, keep, {}, forecasts)) return SourceError::file;
   if (source.Wholeness() != SourceError::none) return source.Wholeness();
   if (beforeMerge) beforeMerge();
   MergeReportTable(scratch, reports, read);

@@ -31,6 +31,7 @@
 
 namespace nimbulon {
 
+class CForecastCollector;
 class CPlatformServices;
 
 enum class ReportSourceKind { awx, cycle, csv };
@@ -86,7 +87,8 @@ class CReportSourceReader {
 
  private:
   friend bool ImportReportSource(CReportSourceReader&, CKeyedMap<CSAData>&, ImportCounts&, CPlatformServices&,
-                                 const std::function<bool(const CSAData&)>&, const ImportOptions&);
+                                 const std::function<bool(const CSAData&)>&, const ImportOptions&,
+                                 CForecastCollector*);
 
   SourceError FromMemory();
   SourceError Recognize();
@@ -103,11 +105,13 @@ class CReportSourceReader {
 
 // Imports the opened source into the table by the rules of its kind (see
 // report_import.h for the counts); keep, when given, chooses the reports
-// that are stored. False when a read error ended it early. Whether the
-// source was whole shows in its Wholeness() afterwards.
+// that are stored. With a collector the forecasts of the source go to it
+// (forecast_import.h) and never to the reports. False when a read error
+// ended it early. Whether the source was whole shows in its Wholeness()
+// afterwards.
 bool ImportReportSource(CReportSourceReader& source, CKeyedMap<CSAData>& reports, ImportCounts& counts,
                         CPlatformServices& platform, const std::function<bool(const CSAData&)>& keep = {},
-                        const ImportOptions& options = {});
+                        const ImportOptions& options = {}, CForecastCollector* forecasts = nullptr);
 
 // Moves every report of the scratch table into the table reports as
 // storing them one by one in the order they first came would have: the
@@ -119,9 +123,12 @@ void MergeReportTable(CKeyedMap<CSAData>& scratch, CKeyedMap<CSAData>& reports, 
 // All or nothing: imports the source into a table of its own and, only when
 // it was read to the end and is whole, runs beforeMerge, merges that table
 // into reports and adds to the counts. none then; else reports and counts
-// are as they were and the result says why (file for a read error).
+// are as they were and the result says why (file for a read error). The
+// forecasts go to the collector as they come: the caller keeps them only
+// when the result is none.
 SourceError ImportWholeReportSource(CReportSourceReader& source, CKeyedMap<CSAData>& reports, ImportCounts& counts,
                                     CPlatformServices& platform, const std::function<bool(const CSAData&)>& keep = {},
-                                    const std::function<void()>& beforeMerge = {});
+                                    const std::function<void()>& beforeMerge = {},
+                                    CForecastCollector* forecasts = nullptr);
 
 }  // namespace nimbulon

@@ -130,7 +130,7 @@ constexpr Entry kStrings[] = {
     {IDS_FORECAST_BAD_CHANGE, "the change group %1 has no period that can be read"},
     {IDS_FORECAST_COUNTS_STORED, "\nNew forecasts : %1\nReplaced forecasts : %2\n"},
     {IDS_FORECAST_COUNTS_LEFT_OUT, "Older forecasts left out : %1\nUnreadable forecasts : %2\n"},
-    {IDS_FORECAST_FIRST_UNREADABLE, "The first unreadable forecast (%1): %2\n"},
+    {IDS_FORECAST_FIRST_UNREADABLE, "The first unreadable forecast: %1\n"},
     {IDS_FORECAST_NO_FORECASTS,
      "No station of this set has a forecast.\nImport forecasts with Import Real Weather Data, or download "
      "them with Download Current Weather and Forecasts too."},
@@ -144,6 +144,7 @@ constexpr Entry kStrings[] = {
     {IDS_FORECAST_SAVE_FAILED, "The forecasts could not be saved:\n%1"},
     {IDS_FORECAST_HOUR_OUTSIDE, "%1 lies outside the forecasts of this set, which cover %2 to %3."},
     {IDS_DOWNLOAD_NO_FORECASTS, "It holds no forecasts."},
+    {IDS_FORECAST_TOO_MANY, "more stations than the %1 whose forecasts the program keeps"},
     {IDS_COVER_FIRST + 0, "CLR"},
     {IDS_COVER_FIRST + 1, "SKC"},
     {IDS_COVER_FIRST + 2, "FEW"},

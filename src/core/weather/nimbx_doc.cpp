@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/forecast/forecast_store.h"
+#include "core/forecast/forecast_text.h"
 #include "core/framework/archive.h"
 #include "core/framework/cp1252.h"
 #include "core/framework/platform.h"
@@ -156,6 +158,16 @@ bool CNimbxDoc::GetReportText(std::string& text) {
   return false;
 }
 
+bool CNimbxDoc::GetReportWindowText(std::string& text) {
+  if (GetReportText(text)) return true;
+  text += BuildForecastSection(GetForecast(m_pCurrent->m_strStation));
+  return false;
+}
+
+const Forecast* CNimbxDoc::GetForecast(const std::string& station) const {
+  return m_pForecasts != nullptr ? m_pForecasts->Lookup(station) : nullptr;
+}
+
 bool CNimbxDoc::SettleTypedInput(const std::vector<CView*>& views) {
   if (m_nMode != kModeAdd && m_nMode != kModeEdit) return true;
   const std::string text = FormatMessage1(LoadMessage(IDS_ASK_STORE_TYPED_REPORT), GetTitle());
@@ -246,6 +258,7 @@ bool CNimbxDoc::HandlesCommand(unsigned id) const {
     case ID_WEATHER_FIND:
     case ID_WEATHER_IMPORT:
     case ID_WEATHER_DOWNLOAD:
+    case ID_WEATHER_FORECAST:
     case ID_FS5_WRITE_STN:
     case ID_FS5_REPORT:
     case ID_WEATHER_EXPORT:
@@ -272,6 +285,7 @@ bool CNimbxDoc::IsCommandEnabled(unsigned id) const {
       return !editing && !m_pReports->IsEmpty();
     case ID_WEATHER_IMPORT:
     case ID_WEATHER_DOWNLOAD:
+    case ID_WEATHER_FORECAST:
     case ID_FS5_WRITE_STN:
       return !editing;
     case ID_FS5_REPORT:
@@ -338,6 +352,9 @@ CommandResult CNimbxDoc::OnCommand(unsigned id) {
       } catch (const std::bad_alloc&) {
         Platform().MessageBox(LoadMessage(IDP_FAILED_MEMORY_ALLOC), MsgIcon::exclamation, MsgButtons::ok);
       }
+      break;
+    case ID_WEATHER_FORECAST:
+      ForecastWeather();
       break;
     case ID_FS5_WRITE_STN:
       return CommandResult::openSituationDialog;

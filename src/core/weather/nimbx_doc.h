@@ -18,8 +18,12 @@
 
 namespace nimbulon {
 
+class CForecastStore;
+class CForecastTable;
 class CStationDoc;
 class CTextLineReader;
+struct Forecast;
+struct ForecastWeatherCounts;
 struct StationArea;
 
 // Hints the weather set sends to its windows.
@@ -29,6 +33,7 @@ enum : int {
   HINT_ADD = 2,      // add mode has begun
   HINT_REFRESH = 3,  // show the current report
   HINT_RELIST = 4,   // reports were added or removed
+  HINT_FORECASTS = 6,  // the forecasts of the stations changed
 };
 
 // Editing modes of a weather set.
@@ -63,6 +68,22 @@ class CNimbxDoc : public CDocument {
   // The decoded report text; false when produced, true when no report is
   // current (the text is then left alone).
   bool GetReportText(std::string& text);
+  // What the report window shows and prints: the decoded report text, then
+  // the current station's forecast ("No forecast" without one); the same
+  // result as GetReportText.
+  bool GetReportWindowText(std::string& text);
+
+  // The forecasts of the program (shared by every set, kept by the
+  // application); none: the set knows no forecasts, and those an import
+  // finds are counted and let go.
+  void SetForecastStore(CForecastStore* store) { m_pForecasts = store; }
+  CForecastStore* GetForecastStore() const { return m_pForecasts; }
+  // Stores the forecasts an import found into the program's, counted
+  // against them, and saves them; the message (UTF-8) when the save failed,
+  // else empty. Without a store they are counted as new and let go.
+  std::string StoreForecasts(const CForecastTable& imported, ImportCounts& counts);
+  // The forecast of a station, or nullptr.
+  const Forecast* GetForecast(const std::string& station) const;
   // Rebuilds m_area from the current report; 1 when there is none.
   int ComputeWeatherArea();
 
@@ -104,6 +125,14 @@ class CNimbxDoc : public CDocument {
   // The Export Weather command: its dialog (layout, folder, file name,
   // remembered), the file written through the safe save, and the summary.
   void ExportWeather();
+  // The Forecast Weather command: the hour and the worst case asked, the
+  // reports given their forecasts' weather, the summary.
+  void ForecastWeather();
+  // Gives every report with a forecast the forecast's weather at the hour
+  // (UTC minutes since 1970); false with the message in failure when no
+  // station of the set has a forecast or the hour lies outside them all.
+  bool SetForecastWeather(const CForecastTable& forecasts, std::int64_t atMinutes, bool worstCase,
+                          ForecastWeatherCounts& counts, std::string& failure);
 
   // Stores or drops the report being added or edited, as the user
   // answers, before the usual question about saving; false when the user
@@ -142,6 +171,7 @@ class CNimbxDoc : public CDocument {
   bool SettleTypedInput(const std::vector<CView*>& views);
 
   CStationDoc& m_stationDoc;
+  CForecastStore* m_pForecasts = nullptr;
 };
 
 }  // namespace nimbulon

@@ -9,6 +9,7 @@
 
 #include "core/app/program_files.h"
 #include "core/app/settings_table.h"
+#include "core/forecast/forecast_store.h"
 #include "core/framework/cp1252.h"
 #include "core/export/weather_sharing.h"
 #include "core/framework/file_io.h"
@@ -51,7 +52,12 @@ CNimbxApp::CNimbxApp(AppOptions options, QObject* parent)
       m_pPlatform(std::make_unique<CQtPlatform>(m_options.settingsFile, m_options.programDirectory,
                                                 m_options.dataDirectory)),
       m_pStationDoc(std::make_unique<CStationDoc>(*m_pPlatform)),
-      m_pSharing(std::make_unique<CWeatherSharing>(*m_pPlatform)) {
+      m_pSharing(std::make_unique<CWeatherSharing>(*m_pPlatform)),
+      m_pForecasts(std::make_unique<CForecastStore>(ForecastStorePath(m_pPlatform->UserDataDirectory()))) {
+  // Every set shows the forecasts: each window follows their changes.
+  m_pForecasts->onChanged = [this] {
+    for (const auto& doc : m_docs) doc->UpdateAllViews(HINT_FORECASTS);
+  };
   m_onSituationPick = [this](CNimbxDoc& doc, int role, const std::string& stationId) {
     RunSituationDialog(doc, {SituationPreset{role, stationId}});
   };
@@ -78,8 +84,9 @@ bool CNimbxApp::InitInstance() {
   m_pMainFrame = new CMainFrame(this);
   m_pPlatform->SetMainFrame(m_pMainFrame);
 
-  // 5. The station database.
+  // 5. The station database, and the forecasts.
   OpenStationDatabase();
+  OpenForecasts();
 
   // 6. The command line's documents, else a new weather set. The very
   // first start (no recent files yet) shows the bundled sample weather.
@@ -135,6 +142,18 @@ void CNimbxApp::OpenStationDatabase() {
   }
 }
 
+void CNimbxApp::OpenForecasts() {
+  int unreadable = 0;
+  const FileError error = m_pForecasts->Load(*m_pPlatform, unreadable);
+  const std::string& path = m_pForecasts->Path();
+  if (error != FileError::none) {
+    m_pPlatform->MessageBox(CDocument::FileErrorMessage(error, path, false), MsgIcon::exclamation, MsgButtons::ok);
+  } else if (unreadable > 0) {
+    m_pPlatform->MessageBox(FormatMessage2(LoadMessage(IDS_FORECAST_STORE_UNREADABLE), std::to_string(unreadable), path),
+                            MsgIcon::exclamation, MsgButtons::ok);
+  }
+}
+
 bool CNimbxApp::OpenSampleWeather() {
   if (!m_recentFiles.Paths().empty()) return false;
   const std::string path = MakeSampleWeatherSet(*m_pPlatform, *m_pStationDoc, m_pPlatform->ProgramDirectory(),
@@ -152,6 +171,7 @@ std::vector<CNimbxDoc*> CNimbxApp::Documents() const {
 
 CNimbxDoc* CNimbxApp::AddDocument(std::unique_ptr<CNimbxDoc> doc) {
   CNimbxDoc* raw = doc.get();
+  raw->SetForecastStore(m_pForecasts.get());
   m_docs.push_back(std::move(doc));
   if (m_pMainFrame != nullptr) {
     if (CDocFrame* frame = CreateWeatherFrame(*m_pMainFrame, *raw)) m_pMainFrame->AddDocFrame(frame);

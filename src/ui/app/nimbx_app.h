@@ -23,6 +23,7 @@ namespace nimbulon {
 
 class CDocFrame;
 class CDocument;
+class CForecastStore;
 class CMainFrame;
 class CNimbxDoc;
 class CQtPlatform;
@@ -56,6 +57,9 @@ class CNimbxApp : public QObject {
   CMainFrame* MainFrame() const;
   CRecentFileList& RecentFiles() { return m_recentFiles; }
   CStationDoc* StationDoc() const { return m_pStationDoc.get(); }
+  // The forecasts of every set, read from the user's data folder at
+  // start-up and saved there whenever an import adds some.
+  CForecastStore& Forecasts() const { return *m_pForecasts; }
   std::vector<CNimbxDoc*> Documents() const;
 
   // File commands.
@@ -111,6 +115,8 @@ class CNimbxApp : public QObject {
  private:
   CNimbxDoc* AddDocument(std::unique_ptr<CNimbxDoc> doc);
   void OpenStationDatabase();
+  // Reads the forecasts; one that cannot be read is said and left out.
+  void OpenForecasts();
   // Opens the sample weather set on a first start; false when there is none.
   bool OpenSampleWeather();
   void ReleaseDocument(CDocument* doc);
@@ -124,6 +130,8 @@ class CNimbxApp : public QObject {
   std::unique_ptr<CQtPlatform> m_pPlatform;
   std::unique_ptr<CStationDoc> m_pStationDoc;
   std::unique_ptr<CWeatherSharing> m_pSharing;
+  // Before the sets, which point to it.
+  std::unique_ptr<CForecastStore> m_pForecasts;
   std::vector<std::unique_ptr<CNimbxDoc>> m_docs;
   QPointer<CMainFrame> m_pMainFrame;
   std::unique_ptr<CSingleInstance> m_pInstance;

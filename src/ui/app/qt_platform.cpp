@@ -31,6 +31,7 @@
 #include "net/http_download.h"
 #include "net/weather_feed_server.h"
 #include "ui/app/download_dialog.h"
+#include "ui/forecast/forecast_dialog.h"
 #include "ui/app/main_frame.h"
 #include "ui/app/progress_wnd.h"
 #include "ui/app/search_dialog.h"
@@ -375,6 +376,14 @@ bool CQtPlatform::RunDownloadDialog(DownloadChoice& choice, const std::function<
 
 bool CQtPlatform::RunExportDialog(ExportChoice& choice, const std::function<bool(const ExportChoice&)>& onOk) {
   CExportDialog dialog(choice, DialogParent());
+  dialog.SetOnOk(onOk);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  choice = dialog.Choice();
+  return true;
+}
+
+bool CQtPlatform::RunForecastDialog(ForecastChoice& choice, const std::function<bool(const ForecastChoice&)>& onOk) {
+  CForecastDialog dialog(choice, DialogParent());
   dialog.SetOnOk(onOk);
   if (dialog.exec() != QDialog::Accepted) return false;
   choice = dialog.Choice();

@@ -87,6 +87,7 @@ class CQtPlatform : public CPlatformServices {
                                            std::int16_t fsVersion, const std::string& situationFile) override;
   bool RunSearchDialog(const std::function<void(const std::string& find, int where)>& onOk) override;
   bool RunDownloadDialog(DownloadChoice& choice, const std::function<bool(const DownloadChoice&)>& onOk) override;
+  bool RunForecastDialog(ForecastChoice& choice, const std::function<bool(const ForecastChoice&)>& onOk) override;
   DownloadResult Download(const DownloadRequest& request) override;
   bool RunExportDialog(ExportChoice& choice, const std::function<bool(const ExportChoice&)>& onOk) override;
   FeedServerStart StartFeedServer(std::uint16_t port, std::function<FeedAnswer(const FeedRequest&)> answer) override;

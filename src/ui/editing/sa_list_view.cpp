@@ -1,11 +1,15 @@
 #include "ui/editing/sa_list_view.h"
 
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QStringList>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
+#include "core/forecast/forecast_store.h"
+#include "core/forecast/forecast_text.h"
 #include "core/resources/string_ids.h"
 #include "core/weather/nimbx_doc.h"
 #include "ui/editing/form_layout.h"
@@ -27,6 +31,36 @@ namespace {
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && CompareNoCase(text.substr(0, prefix.size()), prefix) == 0;
+}
+
+constexpr int kMarkSize = 16;
+constexpr int kHasForecastRole = Qt::UserRole + 1;
+
+// The forecast mark: a clock face, the weather of a later hour.
+const QIcon& ForecastMark() {
+  static const QIcon mark = [] {
+    QPixmap pixmap(kMarkSize, kMarkSize);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(30, 90, 170), 1.5));
+    p.setBrush(QColor(225, 238, 255));
+    p.drawEllipse(QRectF(1.5, 1.5, kMarkSize - 3, kMarkSize - 3));
+    p.drawLine(QPointF(8, 8), QPointF(8, 4));
+    p.drawLine(QPointF(8, 8), QPointF(11, 9.5));
+    return QIcon(pixmap);
+  }();
+  return mark;
+}
+
+// Keeps the identifiers of items without a forecast in line with the others.
+const QIcon& NoMark() {
+  static const QIcon blank = [] {
+    QPixmap pixmap(kMarkSize, kMarkSize);
+    pixmap.fill(Qt::transparent);
+    return QIcon(pixmap);
+  }();
+  return blank;
 }
 
 }  // namespace
@@ -75,6 +109,9 @@ void CSAListView::OnUpdate(int hint) {
     case HINT_RELIST:
       Rebuild();
       break;
+    case HINT_FORECASTS:
+      UpdateForecastMarks();
+      return;
     case 5:
       break;
     default:  // the initial update and anything new
@@ -100,7 +137,28 @@ void CSAListView::Rebuild() {
     m_wndList->addItems(texts);
   }
   m_bSelecting = false;
+  UpdateForecastMarks();
   SelectCurrent();
+}
+
+void CSAListView::UpdateForecastMarks() {
+  const CNimbxDoc* doc = GetDocument();
+  const CForecastStore* store = doc != nullptr ? doc->GetForecastStore() : nullptr;
+  const bool any = store != nullptr && !store->Table().IsEmpty();
+  for (int row = 0; row < m_wndList->count(); ++row) {
+    QListWidgetItem* item = m_wndList->item(row);
+    const Forecast* forecast = any ? store->Lookup(m_keys[static_cast<std::size_t>(row)]) : nullptr;
+    // Most items stay as they are.
+    if (forecast == nullptr && !item->data(kHasForecastRole).toBool() && item->icon().isNull() == !any) continue;
+    item->setData(kHasForecastRole, forecast != nullptr);
+    item->setIcon(forecast != nullptr ? ForecastMark() : any ? NoMark() : QIcon());
+    item->setToolTip(forecast != nullptr ? ToQString(ForecastHeadline(*forecast)) : QString());
+  }
+}
+
+bool CSAListView::HasForecastMark(int row) const {
+  const QListWidgetItem* item = m_wndList->item(row);
+  return item != nullptr && item->data(kHasForecastRole).toBool();
 }
 
 void CSAListView::SelectCurrent() {

@@ -1,8 +1,10 @@
 #pragma once
 // The list of a weather window (dialog 102): one item per report of the
-// set, its station identifier, sorted without regard to case. A user's
-// selection makes that report current; the list follows the set's current
-// report without counting that as a selection of its own.
+// set, its station identifier, sorted without regard to case; a station
+// with a forecast carries the forecast mark and names its forecast in its
+// tooltip. A user's selection makes that report current; the list follows
+// the set's current report without counting that as a selection of its
+// own.
 
 #include <QWidget>
 
@@ -31,6 +33,10 @@ class CSAListView : public QWidget, public CView {
 
   // Empties the list and fills it with every key of the set in one go.
   void Rebuild();
+  // Marks the items of the stations that have a forecast.
+  void UpdateForecastMarks();
+  // Whether the item of this row carries the forecast mark.
+  bool HasForecastMark(int row) const;
   // Selects the current report's item: the item with exactly its key,
   // else the first item that begins with it, case-insensitively; no item
   // when there is no current report or none matches.

@@ -235,8 +235,11 @@ bool CSAView::UpdateData(bool saveAndValidate) {
 void CSAView::OnUpdate(int hint) {
   // Whatever happens to the form now, it shows the set again or begins a
   // new edit: nothing is typed yet.
-  if (hint != HINT_RELIST) m_bTyped = false;
+  if (hint != HINT_RELIST && hint != HINT_FORECASTS) m_bTyped = false;
   switch (hint) {
+    case HINT_FORECASTS:
+      // The form shows no forecast: what is typed stays.
+      break;
     case HINT_EDIT:
       SetLayout(kLayoutEdit);
       break;

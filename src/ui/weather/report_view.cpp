@@ -38,7 +38,7 @@ CNimbxDoc* CWeatherReportView::Document() const { return static_cast<CNimbxDoc*>
 void CWeatherReportView::OnUpdate(int /*hint*/) {
   CNimbxDoc* doc = Document();
   std::string text;
-  if (doc == nullptr || doc->GetReportText(text)) text.clear();
+  if (doc == nullptr || doc->GetReportWindowText(text)) text.clear();
   // The lines end in CR LF; the field breaks lines at the line feeds.
   std::erase(text, '\r');
   const QString shown = ToQString(text);
@@ -76,7 +76,7 @@ void CReportFrame::OnCommand(unsigned id) {
   CTextPrintDocument printout(
       [doc] {
         std::string text;
-        return doc->GetReportText(text) ? std::string() : text;
+        return doc->GetReportWindowText(text) ? std::string() : text;
       },
       m_pView->font(), true);
   RunPrintCommand(id, *m_pPrinter, this, printout, doc->Platform());

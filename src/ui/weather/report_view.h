@@ -1,9 +1,9 @@
 #pragma once
 // The report window: the decoded report of a weather set's current station
-// in a read-only text field that follows every hint of the set (several
-// such windows on one set are normal). File Print and File Print Preview
-// show its text in the field's font, long lines broken to the page width;
-// the main window's menu 2 stays while it is active.
+// and its forecast in a read-only text field that follows every hint of
+// the set (several such windows on one set are normal). File Print and
+// File Print Preview show its text in the field's font, long lines broken
+// to the page width; the main window's menu 2 stays while it is active.
 //
 // The main window creates them through CreateReportFrame
 // (ui/app/frame_factory.h).
@@ -25,8 +25,8 @@ class CWeatherReportView : public QPlainTextEdit, public CView {
   Q_OBJECT
  public:
   explicit CWeatherReportView(QWidget* parent = nullptr);
-  // The text is rebuilt on every hint: the set's current report, or
-  // nothing without one. Setting it never marks the set modified, and the
+  // The text is rebuilt on every hint: the set's current report and its
+  // station's forecast, or nothing without a report. Setting it never marks the set modified, and the
   // user cannot change it (selecting and copying work).
   void OnUpdate(int hint) override;
   CNimbxDoc* Document() const;

@@ -51,6 +51,9 @@ TEST(SettingsTable, HoldsEveryKeyOnceWithItsDefault) {
       {"Map", "Celsius", "0"},
       {"Map", "Winds Aloft Layer", "0"},
       {"Map", "Legend Folded", "0"},
+      {"Download", "Forecasts Too", "0"},
+      {"Download", "Forecast URL", "https://aviationweather.gov/data/cache/tafs.cache.csv.gz"},
+      {"Forecast", "Worst Case", "0"},
   };
   ASSERT_EQ(AllSettings().size(), std::size(expected));
   std::set<std::pair<std::string, std::string>> seen;

@@ -202,7 +202,10 @@ TEST(Document, PathsOutsideTheAnsiCodePageAreShownAsTheyAre) {
     doc.SaveModified();
     EXPECT_EQ(platform.messages.back().text, "Save Changes to " + path + "?");
 
-    const ImportCounts counts{1, 2, 3};
+    ImportCounts counts;
+    counts.newLocations = 1;
+    counts.duplicateLocations = 2;
+    counts.unknownFormat = 3;
     EXPECT_EQ(FormatImportSummary(path, counts), "Import results from " + path +
                                                      " :\n\nNew locations : 1\nDuplicate locations : 2\n"
                                                      "Unknown format : 3\n");
