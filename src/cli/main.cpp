@@ -27,6 +27,7 @@
 #include "cli_json.h"
 #include "export_command.h"
 #include "console_platform.h"
+#include "forecast_command.h"
 #include "map_command.h"
 #include "core/app/program_files.h"
 #include "core/app/settings_table.h"
@@ -39,6 +40,7 @@
 #include "core/framework/import_summary.h"
 #include "core/framework/number_text.h"
 #include "core/editing/random_weather.h"
+#include "core/forecast/forecast_store.h"
 #include "core/import/report_decoder.h"
 #include "core/import/weather_download.h"
 #include "core/resources/string_ids.h"
@@ -254,7 +256,9 @@ const char kImportAwxHelp[] =
     "an AWX file, plain report lines (with or without METAR or SPECI), an hourly\n"
     "cycle file of the public feed or its CSV cache of current reports, each plain\n"
     "or gzip-compressed; what it is comes from its content. In a cycle file or the\n"
-    "CSV cache the newest report of a station wins, elsewhere the later line.\n";
+    "CSV cache the newest report of a station wins, elsewhere the later line. The\n"
+    "forecasts (TAF) among them join those the desktop program keeps in\n"
+    "~/.local/share/nimbulon/forecasts.txt, the newest issue of a station winning.\n";
 
 // A read-change-save holds the file's lock from before the read to after
 // the save, so that two commands on one file take turns and both changes
@@ -306,6 +310,9 @@ int ImportAwx(const CArgs& args, CConsolePlatform& platform) {
   if (!LockForChange(lock, setPath)) return kBadInput;
   CStationDoc stations(platform);
   CNimbxDoc set(platform, stations);
+  // Forecasts go where the desktop program keeps them.
+  CForecastStore forecasts(ForecastStorePath(platform.UserDataDirectory()));
+  set.SetForecastStore(&forecasts);
   const bool existed = FileExists(setPath);
   if (existed && !LoadSet(set, setPath)) return kBadInput;
   bool stored = false;
@@ -688,6 +695,8 @@ const char kUsage[] =
     "  coord       convert coordinates (format, parse, compact, degrees)\n"
     "  dump        print the entries of a .wx set or a stations.loc as JSON\n"
     "  import-awx  import AWX files and the public feeds' files into a weather set\n"
+    "  taf         decode terminal aerodrome forecasts (TAF) into JSON\n"
+    "  forecast    give a weather set its stations' forecast weather at an hour\n"
     "  fetch       download the current weather into a weather set\n"
     "  report      print the decoded weather report of a station\n"
     "  area        print the simulator weather area of a station as JSON\n"
@@ -764,6 +773,8 @@ int Run(int argc, char** argv) {
   }
   if (command == "stations") return Stations(argc, argv, platform);
   if (command == "map") return RunMapCommand(argc, argv, platform);
+  if (command == "taf") return RunTafCommand(argc, argv, platform);
+  if (command == "forecast") return RunForecastCommand(argc, argv, platform);
 
   struct Entry {
     const char* help;

@@ -454,6 +454,18 @@ std::int64_t PlaceAfter(const ForecastDayTime& t, std::int64_t after) {
   return first;
 }
 
+// The latest placement not after the given time: a forecast is never
+// issued after it is read, by more than a clock's error.
+std::int64_t PlaceNotAfter(const ForecastDayTime& t, std::int64_t latest) {
+  std::int64_t last = kNoForecastTime;
+  ForEachPlacement(t, latest, [&](std::int64_t minutes) {
+    if (minutes <= latest) last = minutes;
+  });
+  return last;
+}
+
+constexpr std::int64_t kClockErrorMinutes = 24 * 60;
+
 }  // namespace
 
 std::int64_t PlaceDayTime(const ForecastDayTime& t, std::int64_t near) {
@@ -493,7 +505,7 @@ bool DecodeForecast(std::string_view text, std::int64_t near, Forecast& forecast
   if (i >= words.size() || !ParseIssueTime(words[i], forecast.issue)) {
     return Fail(error, ForecastError::noIssueTime, forecast.station);
   }
-  forecast.issueMinutes = PlaceDayTime(forecast.issue, near);
+  forecast.issueMinutes = PlaceNotAfter(forecast.issue, near + kClockErrorMinutes);
   if (forecast.issueMinutes == kNoForecastTime) return Fail(error, ForecastError::noIssueTime, words[i]);
   ++i;
 
@@ -625,11 +637,13 @@ std::string ForecastErrorText(const ForecastDecodeError& error) {
     case ForecastError::tooLong:
       return FormatMessage1(LoadMessage(IDS_FORECAST_TOO_LONG), std::to_string(kMaxForecastText));
     case ForecastError::noStation:
-      return FormatMessage1(LoadMessage(IDS_FORECAST_NO_STATION), group);
+      return group.empty() ? LoadMessage(IDS_FORECAST_NO_STATION)
+                           : FormatMessage1(LoadMessage(IDS_FORECAST_BAD_STATION), group);
     case ForecastError::noIssueTime:
       return FormatMessage1(LoadMessage(IDS_FORECAST_NO_ISSUE_TIME), group);
     case ForecastError::noValidity:
-      return FormatMessage1(LoadMessage(IDS_FORECAST_NO_VALIDITY), group);
+      return group.empty() ? LoadMessage(IDS_FORECAST_NO_VALIDITY)
+                           : FormatMessage1(LoadMessage(IDS_FORECAST_BAD_VALIDITY), group);
     case ForecastError::badChangeGroup:
       return FormatMessage1(LoadMessage(IDS_FORECAST_BAD_CHANGE), group);
   }
@@ -654,7 +668,7 @@ bool ContinuesForecast(std::string_view line) {
   while (end < line.size() && !IsBlank(line[end])) ++end;
   const std::string_view word = line.substr(first, end - first);
   // An indented report or forecast is one of its own.
-  if (word == "METAR" || word == "SPECI" || StartsForecast(line.substr(first))) return false;
+  if (word == "METAR" || word == "SPECI" || word == "TAF") return false;
   return first > 0 || IsChangeWord(word);
 }
 

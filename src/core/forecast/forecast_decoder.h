@@ -40,9 +40,11 @@ struct ForecastDecodeError {
 
 // Decodes the text. near is a time near the issue, minutes since 1970 (the
 // date line of a cycle file, the issue_time of the CSV cache, the clock):
-// the days of the month of the text are placed in the month of near, the
-// one before or the one after, whichever is nearest. False when the text
-// is no readable forecast; error (when given) then says why.
+// the issue time is placed on the latest such day of the month that lies
+// no more than a day after near (a forecast is not read before it is
+// issued), and every other day and time of the text nearest to the start of
+// the validity. False when the text is no readable forecast; error (when
+// given) then says why.
 bool DecodeForecast(std::string_view text, std::int64_t near, Forecast& forecast, ForecastDecodeError* error = nullptr);
 
 // Why a forecast was rejected, as the user reads it (UTF-8, without a

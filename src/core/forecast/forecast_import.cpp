@@ -34,6 +34,11 @@ CForecastCollector::CForecastCollector(CForecastTable& table, ImportCounts& coun
     : m_table(table), m_counts(counts), m_near(near), m_keep(std::move(keep)) {}
 
 bool CForecastCollector::TakeLine(std::string_view line, std::int64_t date) {
+  if (m_bGathering && line.find_first_not_of(" \t\r") == std::string_view::npos) {
+    // The blank line after a forecast is part of its layout.
+    Flush();
+    return true;
+  }
   if (m_bGathering) {
     // An "=" ends a forecast whatever follows it.
     if (m_strPending.find('=') == std::string::npos && ContinuesForecast(line)) {
@@ -78,7 +83,9 @@ void CForecastCollector::Decode(std::string_view text, std::int64_t date) {
       m_counts.firstUnreadableForecast = Cp1252ToUtf8(FirstWords(text)) + ": " + why;
     }
   };
-  if (!DecodeForecast(text, date == kNoFramedDate ? m_near : date, forecast, &error)) {
+  const bool decoded = DecodeForecast(text, date == kNoFramedDate ? m_near : date, forecast, &error);
+  if (m_each) m_each(text, decoded ? &forecast : nullptr, error);
+  if (!decoded) {
     unreadable(ForecastErrorText(error));
     return;
   }

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/forecast/forecast_decoder.h"
 #include "core/forecast/forecast_store.h"
 #include "core/framework/import_summary.h"
 #include "core/import/report_import.h"
@@ -39,6 +40,13 @@ class CForecastCollector {
   // Forecasts found, readable or not.
   std::int32_t Found() const { return m_nFound; }
 
+  // Called for every forecast found, in the order of the source, before it
+  // is stored: its text, and the forecast (nullptr when it could not be
+  // read, error then says why).
+  using EachForecast =
+      std::function<void(std::string_view text, const Forecast* forecast, const ForecastDecodeError& error)>;
+  void SetEachForecast(EachForecast each) { m_each = std::move(each); }
+
  private:
   void Decode(std::string_view text, std::int64_t date);
 
@@ -46,6 +54,7 @@ class CForecastCollector {
   ImportCounts& m_counts;
   std::int64_t m_near;
   std::function<bool(std::string_view)> m_keep;
+  EachForecast m_each;
   std::string m_strPending;
   std::int64_t m_pendingDate = kNoFramedDate;
   bool m_bGathering = false;

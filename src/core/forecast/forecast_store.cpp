@@ -100,8 +100,8 @@ bool ReadForecastFile(const std::string& path, CForecastTable& table, std::int64
 FileError CForecastStore::Load(CPlatformServices& platform, int& unreadable) {
   unreadable = 0;
   m_table.Clear();
-  if (m_strPath.empty() || !FileExists(m_strPath)) return FileError::none;
   std::error_code ec;
+  if (m_strPath.empty() || !std::filesystem::exists(m_strPath, ec)) return FileError::none;
   if (std::filesystem::file_size(m_strPath, ec) > kMaxReportSourceBytes && !ec) return FileError::tooLarge;
   ImportCounts counts;
   FileError error = FileError::none;

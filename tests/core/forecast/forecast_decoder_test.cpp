@@ -190,6 +190,9 @@ TEST(ForecastDecoder, DaysArePlacedAcrossTheEndOfAMonthAndAYear) {
        "11-30T18:00 12-01T06:00 12-01T06:00 12-02T00:00"},
       {"TAF KJFK 301720Z 3018/0124 27015KT P6SM BKN030 FM010600 30010KT", At(2026, 12, 1, 2),
        "11-30T18:00 12-01T06:00 12-01T06:00 12-02T00:00"},
+      // Read by the clock weeks later: issued in the past, never in a month to come.
+      {"TAF KJFK 091720Z 0918/1024 27015KT P6SM BKN030 FM100600 30010KT", At(2026, 12, 26, 2),
+       "12-09T18:00 12-10T06:00 12-10T06:00 12-11T00:00"},
       // February of a common year has no 30th: its 28th runs into March.
       {"TAF KJFK 281720Z 2818/0124 27015KT P6SM BKN030 TEMPO 0100/0106 3SM", At(2027, 2, 28, 17),
        "02-28T18:00 03-02T00:00 03-01T00:00 03-01T06:00"},
@@ -205,7 +208,7 @@ TEST(ForecastDecoder, DaysArePlacedAcrossTheEndOfAMonthAndAYear) {
               c.periods)
         << c.text;
   }
-  EXPECT_EQ(UtcDateOf(Decode(cases[3].text, cases[3].near).validToMinutes).year, 2027);
+  EXPECT_EQ(UtcDateOf(Decode(cases[4].text, cases[4].near).validToMinutes).year, 2027);
 }
 
 TEST(ForecastDecoder, UnknownGroupsAreKeptInTheirPeriodAndRemarksApart) {
@@ -284,6 +287,8 @@ TEST(ForecastDecoder, LinesThatBeginAndContinueAForecast) {
       {"KPIT 091751Z 27015KT 10SM BKN030 12/04 A3001", false, false},
       {"   METAR KPIT 091751Z 27015KT 10SM BKN030 12/04 A3001", false, false},
       {"   TAF KPIT 091720Z 0918/1024", true, false},
+      // The rest of a header that began on the line before.
+      {"   KPIT 091720Z 0918/1024 27015KT", true, true},
       {"", false, false},
       {"    ", false, false},
       {"2026/12/09 17:20", false, false},
