@@ -73,18 +73,16 @@ class CliTest : public ::testing::Test {
     ASSERT_EQ(Run({"import-awx", dir.File("set.wx"), dir.File("ksea.awx")}).code, 0);
   }
 
-  // Starts the tool with these arguments, its output thrown away, without
-  // waiting for it.
-  static pid_t Spawn(const std::vector<std::string>& args) {
+  // Starts the tool with these arguments in the environment Run gives it,
+  // its output thrown away, without waiting for it. The shell hands its
+  // process to the tool, so the process is the tool's.
+  pid_t Spawn(const std::vector<std::string>& args) {
+    std::string cmd = environment + "exec " + Quote(program);
+    for (const auto& arg : args) cmd += " " + Quote(arg);
+    cmd += " >/dev/null 2>&1";
     const pid_t pid = fork();
     if (pid == 0) {
-      std::vector<char*> argv{const_cast<char*>(NIMBULON_CLI)};
-      for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-      argv.push_back(nullptr);
-      const int null = open("/dev/null", O_WRONLY);
-      dup2(null, 1);
-      dup2(null, 2);
-      execv(NIMBULON_CLI, argv.data());
+      execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     return pid;
