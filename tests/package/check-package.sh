@@ -51,6 +51,9 @@ expect=(
   /usr/share/nimbulon/samples/noaa-cycle.txt
   /usr/share/nimbulon/samples/metars-cache.csv
   /usr/share/nimbulon/samples/metars-cache.csv.gz
+  /usr/share/nimbulon/samples/taf-cycle.txt
+  /usr/share/nimbulon/samples/tafs-cache.csv
+  /usr/share/nimbulon/samples/tafs-cache.csv.gz
 )
 for size in 16 22 32 48 64 128 256; do
   expect+=("/usr/share/icons/hicolor/${size}x${size}/apps/io.github.nimbulon.Nimbulon.png"
