@@ -1,5 +1,7 @@
 #include "core/map/map_text.h"
 
+#include "core/forecast/forecast_store.h"
+#include "core/forecast/forecast_text.h"
 #include "core/resources/string_ids.h"
 #include "core/resources/string_table.h"
 #include "core/simout/weather_area.h"
@@ -8,14 +10,16 @@
 #include "core/weather/report_text.h"
 
 namespace nimbulon {
+namespace {
 
-std::string MapStationTip(const CNimbxDoc& doc, const std::string& id) {
+// The station and its report.
+std::string StationTip(const CNimbxDoc& doc, const std::string& id) {
   const CStationData* station = doc.GetStationDoc().GetStations().Lookup(id);
   const CSAData* report = doc.GetReports().Lookup(id);
   if (report == nullptr) {
     std::string tip = id;
     if (station != nullptr && !station->m_strName.empty()) tip += " - " + station->m_strName;
-    return tip + "\r\n" + LoadResourceString(IDS_NO_REPORT);
+    return tip + "\r\n" + LoadResourceString(IDS_NO_REPORT) + "\r\n";
   }
   // What selecting the report would set up: the station as the database
   // has it (or an empty one) and the weather area derived from both.
@@ -23,6 +27,27 @@ std::string MapStationTip(const CNimbxDoc& doc, const std::string& id) {
   const CStationData place = station != nullptr ? *station : CStationData();
   ComputeWeatherArea(*report, doc.GetWindsAloft().Lookup(id), place, area);
   return BuildReportText(*report, place, area);
+}
+
+// Whether the station has a forecast, when the set knows the program's.
+std::string ForecastLine(const CNimbxDoc& doc, const std::string& id) {
+  if (doc.GetForecastStore() == nullptr) return {};
+  const Forecast* forecast = doc.GetForecast(id);
+  return (forecast != nullptr ? "Forecast: " + ForecastHeadline(*forecast) : LoadResourceString(IDS_FORECAST_NONE)) +
+         "\r\n";
+}
+
+}  // namespace
+
+std::string MapStationTip(const CNimbxDoc& doc, const std::string& id) {
+  std::string tip = StationTip(doc, id);
+  const std::string forecast = ForecastLine(doc, id);
+  if (forecast.empty()) {
+    // As the set's report text ends: no line end after "No Report Avalaible".
+    if (doc.GetReports().Lookup(id) == nullptr) tip.resize(tip.size() - 2);
+    return tip;
+  }
+  return tip + forecast;
 }
 
 }  // namespace nimbulon

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/forecast/forecast_decoder.h"
+#include "core/forecast/forecast_store.h"
 #include "core/map/map_text.h"
 #include "core/stations/station_doc.h"
 #include "core/weather/nimbx_doc.h"
@@ -214,6 +216,16 @@ TEST_F(MapSceneTest, TooltipIsTheReportWindowsText) {
   EXPECT_NE(window.find("METAR KCLE 251451Z 27015KT"), std::string::npos);
   EXPECT_EQ(MapStationTip(m_doc, "KBKL"), "KBKL - Burke Lakefront Airport\r\nNo Report Avalaible");
   EXPECT_EQ(MapStationTip(m_doc, "ZZZZ"), "ZZZZ\r\nNo Report Avalaible");
+
+  // With the program's forecasts, whether the station has one.
+  CForecastStore forecasts;
+  Forecast kcle;
+  ASSERT_TRUE(DecodeForecast("TAF KCLE 251120Z 2512/2612 27015KT P6SM BKN030", 29000000, kcle));
+  forecasts.Table().Store(kcle);
+  m_doc.SetForecastStore(&forecasts);
+  EXPECT_EQ(MapStationTip(m_doc, "KCLE"), window + "Forecast: TAF KCLE 251120Z 2512/2612\r\n");
+  EXPECT_EQ(MapStationTip(m_doc, "KBKL"), "KBKL - Burke Lakefront Airport\r\nNo Report Avalaible\r\nNo forecast\r\n");
+  m_doc.SetForecastStore(nullptr);
 }
 
 TEST_F(MapSceneTest, StationPlotsStandInTheUsualArrangement) {
