@@ -97,7 +97,7 @@ void BM_ImportCycleFileOf100000Forecasts(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kForecasts);
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file.size()));
 }
-BENCHMARK(BM_ImportCycleFileOf100000Forecasts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportCycleFileOf100000Forecasts)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Forecast Weather on 5,000 reports, each with a forecast.
 void BM_ForecastWeatherOf5000Stations(benchmark::State& state) {
@@ -118,5 +118,36 @@ void BM_ForecastWeatherOf5000Stations(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kStations);
 }
 BENCHMARK(BM_ForecastWeatherOf5000Stations)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// What picking forecasts out costs an import of reports: one million report
+// lines of an AWX file, with the forecasts' framing and without it.
+void ImportReportLines(benchmark::State& state, bool withForecasts) {
+  static const std::string file = [] {
+    bench::CReportLineGenerator generator;
+    std::string text;
+    for (int i = 0; i < 1000000; ++i) text += generator.Line(bench::StationName(i % 5000)) + "\n";
+    return text;
+  }();
+  testing::CFakePlatform platform;
+  for (auto _ : state) {
+    CReportSourceReader source;
+    source.OpenBytes(file);
+    CKeyedMap<CSAData> reports;
+    CForecastTable table;
+    ImportCounts counts;
+    CForecastCollector collector(table, counts, kNear);
+    ImportReportSource(source, reports, counts, platform, {}, {}, withForecasts ? &collector : nullptr);
+    benchmark::DoNotOptimize(reports.GetCount());
+  }
+  state.SetItemsProcessed(state.iterations() * 1000000);
+}
+void BM_ImportMillionReportLines(benchmark::State& state) { ImportReportLines(state, false); }
+void BM_ImportMillionReportLinesPickingOutForecasts(benchmark::State& state) { ImportReportLines(state, true); }
+BENCHMARK(BM_ImportMillionReportLines)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportMillionReportLinesPickingOutForecasts)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

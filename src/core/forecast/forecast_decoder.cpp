@@ -35,6 +35,7 @@ int Number(std::string_view digits) {
 std::vector<std::string_view> Words(std::string_view text) {
   if (const std::size_t end = text.find('='); end != std::string_view::npos) text = text.substr(0, end);
   std::vector<std::string_view> words;
+  words.reserve(text.size() / 5 + 4);
   std::size_t i = 0;
   while (i < text.size()) {
     while (i < text.size() && IsBlank(text[i])) ++i;
@@ -195,8 +196,12 @@ constexpr std::array<std::string_view, 22> kPhenomena = {"DZ", "RA", "SN", "SG",
                                                           "PY", "PO", "SQ", "FC", "SS", "DS"};
 
 bool ParseWeather(std::string_view w, ForecastWeather& weather) {
+  // Letters and a sign only: most words are told apart at once.
+  for (char c : w) {
+    if (!IsUpper(c) && c != '-' && c != '+') return false;
+  }
   weather = ForecastWeather();
-  weather.text = std::string(w);
+  const std::string_view text = w;
   if (w.starts_with('-')) {
     weather.intensity = WeatherIntensity::light;
     w.remove_prefix(1);
@@ -226,7 +231,9 @@ bool ParseWeather(std::string_view w, ForecastWeather& weather) {
     }
     if (!known) return false;
   }
-  return !weather.descriptor.empty() || !weather.phenomena.empty();
+  if (weather.descriptor.empty() && weather.phenomena.empty()) return false;
+  weather.text = std::string(text);
+  return true;
 }
 
 // FEW010, BKN030CB, OVC100TCU.
@@ -536,6 +543,7 @@ bool DecodeForecast(std::string_view text, std::int64_t near, Forecast& forecast
 
   // The text as kept: the header, then each change group on a line of its
   // own, indented as the public feed writes them.
+  forecast.text.reserve(text.size() + 48);
   forecast.text = "TAF";
   for (std::size_t h = words[0] == "TAF" ? 1 : 0; h < headerEnd; ++h) {
     forecast.text.push_back(' ');
@@ -548,6 +556,7 @@ bool DecodeForecast(std::string_view text, std::int64_t near, Forecast& forecast
     return true;
   }
 
+  forecast.periods.reserve(8);
   forecast.periods.emplace_back();
   forecast.periods.back().start = forecast.validFrom;
   forecast.periods.back().startMinutes = forecast.validFromMinutes;
@@ -651,12 +660,22 @@ std::string ForecastErrorText(const ForecastDecodeError& error) {
 }
 
 bool StartsForecast(std::string_view line) {
-  const std::vector<std::string_view> words = Words(line.substr(0, 256));
-  if (words.empty()) return false;
+  // Every line of every source comes here: the first words are looked at
+  // where they lie, nothing is copied.
+  std::string_view words[3];
+  std::size_t n = 0, i = 0;
+  while (n < 3 && i < line.size()) {
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    const std::size_t start = i;
+    while (i < line.size() && !IsBlank(line[i])) ++i;
+    if (i > start) words[n++] = line.substr(start, i - start);
+    if (n == 1 && words[0] != "TAF" && !IsStation(words[0])) return false;
+  }
+  if (n == 0) return false;
   if (words[0] == "TAF") return true;
   // KPIT 091720Z 0918/1024: a station, its issue time and a validity,
   // which no observation has.
-  return words.size() >= 3 && IsStation(words[0]) && IsIssueTime(words[1]) && IsPeriod(words[2]);
+  return n == 3 && IsIssueTime(words[1]) && IsPeriod(words[2]);
 }
 
 bool ContinuesForecast(std::string_view line) {
