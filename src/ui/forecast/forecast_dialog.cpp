@@ -45,7 +45,7 @@ CForecastDialog::CForecastDialog(const ForecastChoice& choice, QWidget* parent)
   m_pHour->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH':00 UTC'"));
   m_pHour->setDateTimeRange(UtcDateTimeOf(first), UtcDateTimeOf(last));
   m_pHour->setDateTime(UtcDateTimeOf(choice.atMinutes));
-  m_pHour->setCurrentSection(QDateTimeEdit::HourSection);
+  m_pHour->setCalendarPopup(true);
   auto* label = new QLabel(QStringLiteral("&Date and hour :"), this);
   label->setBuddy(m_pHour);
 
@@ -68,6 +68,12 @@ ForecastChoice CForecastDialog::Choice() const {
   choice.atMinutes = MinutesOfDateTime(m_pHour->dateTime()) / kHour * kHour;
   choice.worstCase = m_pWorstCase->isChecked();
   return choice;
+}
+
+void CForecastDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // The hour is what is most often changed: typing goes there first.
+  m_pHour->setSelectedSection(QDateTimeEdit::HourSection);
 }
 
 void CForecastDialog::accept() {

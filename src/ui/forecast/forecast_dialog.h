@@ -29,6 +29,9 @@ class CForecastDialog : public QDialog {
 
   void accept() override;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   ForecastChoice m_choice;
   QDateTimeEdit* m_pHour;
