@@ -10,6 +10,23 @@
 namespace nimbulon {
 namespace {
 
+// "TAF", "TAF AMD": a header that goes on in the next line, whatever its
+// indent (bulletins put the word on a line of its own).
+bool OnlyHeaderWords(std::string_view text) {
+  std::size_t i = 0;
+  bool any = false;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n')) ++i;
+    const std::size_t start = i;
+    while (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != '\r' && text[i] != '\n') ++i;
+    if (i == start) break;
+    const std::string_view word = text.substr(start, i - start);
+    if (word != "TAF" && word != "AMD" && word != "COR" && word != "RTD") return false;
+    any = true;
+  }
+  return any;
+}
+
 // What names an unreadable forecast in the summary: its first words.
 std::string FirstWords(std::string_view text) {
   std::string words;
@@ -41,7 +58,7 @@ bool CForecastCollector::TakeLine(std::string_view line, std::int64_t date) {
   }
   if (m_bGathering) {
     // An "=" ends a forecast whatever follows it.
-    if (m_strPending.find('=') == std::string::npos && ContinuesForecast(line)) {
+    if (m_strPending.find('=') == std::string::npos && (ContinuesForecast(line) || OnlyHeaderWords(m_strPending))) {
       // One that grew too long is rejected whole; what is past the limit
       // need not be kept.
       if (m_strPending.size() <= kMaxForecastText) {

@@ -63,7 +63,9 @@ const char kPlainText[] =
     "  KCLE 091845Z 0918/1024 20015KT P6SM FEW055 OVC070=\n"
     "  METAR KCLE 091851Z 20015KT 10SM FEW055 OVC070 03/M02 A3011\n"
     "KTOL 091720Z 0918/1024 23016G22KT P6SM SKC\n"
-    "KTOL 091751Z 23016G22KT 8SM CLR 04/00 A3006\n";
+    "KTOL 091751Z 23016G22KT 8SM CLR 04/00 A3006\n"
+    "TAF\n"
+    "KFDY 091720Z 0918/1024 21012G21KT P6SM OVC065\n";
 
 TEST(ForecastImport, EverySourceGivesItsForecastsAndStillItsReports) {
   const struct {
@@ -73,7 +75,7 @@ TEST(ForecastImport, EverySourceGivesItsForecastsAndStillItsReports) {
     std::vector<std::string> forecasts;
     int reports;
   } cases[] = {
-      {"plain text", kPlainText, ReportSourceKind::awx, {"KCLE", "KPIT", "KTOL"}, 3},
+      {"plain text", kPlainText, ReportSourceKind::awx, {"KCLE", "KFDY", "KPIT", "KTOL"}, 3},
       {"a cycle file",
        "2026/12/09 17:20\nTAF KPIT 091720Z 0918/1024 08015G22KT 3SM RA BR BKN008 OVC023 FM100200 09010KT 5SM "
        "-RA OVC015\n\n2026/12/09 18:45\nTAF AMD KCLE 091845Z 0918/1024 20015KT P6SM FEW055 OVC070\n\n"
@@ -187,7 +189,7 @@ TEST(ForecastStore, TheFileIsACycleFileThatReadsBackTheSame) {
   int unreadable = -1;
   ASSERT_EQ(again.Load(platform, unreadable), FileError::none);
   EXPECT_EQ(unreadable, 0);
-  ASSERT_EQ(Stations(again.Table()), (std::vector<std::string>{"KCLE", "KPIT", "KTOL", "KXXX"}));
+  ASSERT_EQ(Stations(again.Table()), (std::vector<std::string>{"KCLE", "KFDY", "KPIT", "KTOL", "KXXX"}));
   for (const auto& [station, forecast] : store.Table()) {
     const Forecast* back = again.Lookup(station);
     EXPECT_EQ(back->issueMinutes, forecast.issueMinutes) << station;
