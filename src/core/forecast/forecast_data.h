@@ -7,15 +7,16 @@
 // date the forecast was read with).
 
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/framework/utc_time.h"
+
 namespace nimbulon {
 
 // A time that the text does not give.
-inline constexpr std::int64_t kNoForecastTime = std::numeric_limits<std::int64_t>::min();
+inline constexpr std::int64_t kNoForecastTime = kNoUtcTime;
 
 // A day of the month and a time as the text writes it (ddhh, ddhhmm); an
 // end of a period may be hour 24, the end of that day.

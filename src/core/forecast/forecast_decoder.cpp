@@ -431,44 +431,16 @@ bool Fail(ForecastDecodeError* error, ForecastError what, std::string_view group
 // Within two days: the longest validity is 30 hours.
 constexpr std::int64_t kLongestValidityMinutes = 48 * 60;
 
-// Each placement of a day and time in the months around a time, earliest
-// first, to the callback.
-template <class F>
-void ForEachPlacement(const ForecastDayTime& t, std::int64_t around, F&& f) {
-  const UtcDate base = UtcDateOf(around);
-  for (int step = -1; step <= 2; ++step) {
-    std::int64_t y = base.year;
-    int m = base.month + step;
-    if (m < 1) {
-      m += 12;
-      --y;
-    } else if (m > 12) {
-      m -= 12;
-      ++y;
-    }
-    if (t.day < 1 || t.day > DaysInMonth(y, m)) continue;
-    f((DaysFromCivil(y, m, t.day) * 24 + t.hour) * 60 + t.minute);
-  }
-}
-
-// The earliest placement that lies after the given time: the end of a
-// period that began then.
+// The earliest placement after the given time: the end of a period that
+// began then.
 std::int64_t PlaceAfter(const ForecastDayTime& t, std::int64_t after) {
-  std::int64_t first = kNoForecastTime;
-  ForEachPlacement(t, after, [&](std::int64_t minutes) {
-    if (minutes > after && first == kNoForecastTime) first = minutes;
-  });
-  return first;
+  return EarliestDayOfMonthAfter(t.day, t.hour, t.minute, after);
 }
 
 // The latest placement not after the given time: a forecast is never
 // issued after it is read, by more than a clock's error.
 std::int64_t PlaceNotAfter(const ForecastDayTime& t, std::int64_t latest) {
-  std::int64_t last = kNoForecastTime;
-  ForEachPlacement(t, latest, [&](std::int64_t minutes) {
-    if (minutes <= latest) last = minutes;
-  });
-  return last;
+  return LatestDayOfMonth(t.day, t.hour, t.minute, latest);
 }
 
 constexpr std::int64_t kClockErrorMinutes = 24 * 60;
@@ -476,12 +448,7 @@ constexpr std::int64_t kClockErrorMinutes = 24 * 60;
 }  // namespace
 
 std::int64_t PlaceDayTime(const ForecastDayTime& t, std::int64_t near) {
-  std::int64_t best = kNoForecastTime;
-  const auto distance = [near](std::int64_t v) { return v > near ? v - near : near - v; };
-  ForEachPlacement(t, near, [&](std::int64_t minutes) {
-    if (best == kNoForecastTime || distance(minutes) < distance(best)) best = minutes;
-  });
-  return best;
+  return NearestDayOfMonth(t.day, t.hour, t.minute, near);
 }
 
 bool DecodeForecast(std::string_view text, std::int64_t near, Forecast& forecast, ForecastDecodeError* error) {

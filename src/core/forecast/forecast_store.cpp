@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/export/weather_export.h"
 #include "core/forecast/forecast_import.h"
 #include "core/framework/document.h"
 #include "core/framework/import_summary.h"
@@ -15,18 +16,6 @@
 #include "core/resources/string_table.h"
 
 namespace nimbulon {
-namespace {
-
-// "2026/12/09 17:20", the date line of a cycle file.
-std::string CycleDateLine(std::int64_t minutes) {
-  const UtcDate d = UtcDateOf(minutes);
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%04lld/%02d/%02d %02d:%02d", static_cast<long long>(d.year), d.month, d.day,
-                d.hour, d.minute);
-  return buf;
-}
-
-}  // namespace
 
 CForecastTable::StoreResult CForecastTable::Store(Forecast forecast) {
   const auto it = m_forecasts.find(forecast.station);

@@ -87,6 +87,76 @@ std::optional<std::int64_t> ParseUtcMinutes(std::string_view s) {
   return MinutesOfUtcDate(date);
 }
 
+namespace {
+
+// The year and month of a time; false far outside any calendar, where a
+// date says nothing.
+bool MonthOf(std::int64_t minutes, std::int64_t& year, int& month) {
+  constexpr std::int64_t kYears = std::int64_t{1} << 40;
+  if (minutes == kNoUtcTime || minutes < -kYears || minutes > kYears) return false;
+  const UtcDate date = UtcDateOf(minutes);
+  year = date.year;
+  month = date.month;
+  return true;
+}
+
+void StepMonth(std::int64_t& year, int& month, int steps) {
+  month += steps;
+  while (month < 1) {
+    month += 12;
+    --year;
+  }
+  while (month > 12) {
+    month -= 12;
+    ++year;
+  }
+}
+
+// The day and time in that month; kNoUtcTime when the month has no such day.
+std::int64_t InMonth(int day, int hour, int minute, std::int64_t year, int month) {
+  if (day < 1 || day > DaysInMonth(year, month)) return kNoUtcTime;
+  return (DaysFromCivil(year, month, day) * 24 + hour) * 60 + minute;
+}
+
+}  // namespace
+
+std::int64_t NearestDayOfMonth(int day, int hour, int minute, std::int64_t near) {
+  std::int64_t year = 0;
+  int month = 0;
+  if (!MonthOf(near, year, month)) return kNoUtcTime;
+  StepMonth(year, month, -1);
+  std::int64_t best = kNoUtcTime;
+  const auto distance = [near](std::int64_t v) { return v > near ? v - near : near - v; };
+  for (int step = 0; step < 3; ++step, StepMonth(year, month, 1)) {
+    const std::int64_t minutes = InMonth(day, hour, minute, year, month);
+    if (minutes == kNoUtcTime) continue;
+    if (best == kNoUtcTime || distance(minutes) < distance(best)) best = minutes;
+  }
+  return best;
+}
+
+std::int64_t LatestDayOfMonth(int day, int hour, int minute, std::int64_t latest) {
+  std::int64_t year = 0;
+  int month = 0;
+  if (!MonthOf(latest, year, month)) return kNoUtcTime;
+  for (int back = 0; back < 12; ++back, StepMonth(year, month, -1)) {
+    const std::int64_t minutes = InMonth(day, hour, minute, year, month);
+    if (minutes != kNoUtcTime && minutes <= latest) return minutes;
+  }
+  return kNoUtcTime;
+}
+
+std::int64_t EarliestDayOfMonthAfter(int day, int hour, int minute, std::int64_t after) {
+  std::int64_t year = 0;
+  int month = 0;
+  if (!MonthOf(after, year, month)) return kNoUtcTime;
+  for (int ahead = 0; ahead < 3; ++ahead, StepMonth(year, month, 1)) {
+    const std::int64_t minutes = InMonth(day, hour, minute, year, month);
+    if (minutes != kNoUtcTime && minutes > after) return minutes;
+  }
+  return kNoUtcTime;
+}
+
 std::int64_t SystemUtcMinutes() {
   using namespace std::chrono;
   return duration_cast<minutes>(system_clock::now().time_since_epoch()).count();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/framework/text_line_reader.h"
+#include "core/framework/utc_time.h"
 #include "core/import/report_decoder.h"
 
 namespace nimbulon {
@@ -390,114 +391,24 @@ bool ImportReportLines(CTextLineReader& reader, const ReportSource& source, CKey
 
 namespace {
 
-// Days since 1970-01-01 of a date of the proleptic Gregorian calendar, and
-// back (the well-known era arithmetic, exact for every date).
-std::int64_t DaysFromCivil(std::int64_t y, int m, int d) {
-  y -= m <= 2 ? 1 : 0;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const std::int64_t yoe = y - era * 400;
-  const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-void CivilFromDays(std::int64_t z, std::int64_t& y, int& m, int& d) {
-  z += 719468;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const std::int64_t doe = z - era * 146097;
-  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const std::int64_t mp = (5 * doy + 2) / 153;
-  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-}
-
-// Whole days since 1970 of minutes since 1970, rounded down.
-std::int64_t DaysOf(std::int64_t minutes) { return minutes >= 0 ? minutes / 1440 : (minutes - 1439) / 1440; }
-
-int DaysInMonth(std::int64_t y, int m) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-  return m == 2 && leap ? 29 : kDays[m - 1];
-}
-
 // Within half a month a day and time is taken as the same month's.
 constexpr std::int32_t kHalfMonthMinutes = 15 * 24 * 60;
 
 }  // namespace
 
 std::int64_t MinutesSinceEpoch(int year, int month, int day, int hour, int minute) {
-  return (DaysFromCivil(year, month, day) * 24 + hour) * 60 + minute;
+  return MinutesOfUtcDate({year, month, day, hour, minute});
 }
 
-CivilTime CivilTimeOf(std::int64_t minutes) {
-  const std::int64_t days = DaysOf(minutes);
-  CivilTime t;
-  CivilFromDays(days, t.year, t.month, t.day);
-  const auto inDay = static_cast<int>(minutes - days * 1440);
-  t.hour = inDay / 60;
-  t.minute = inDay % 60;
-  return t;
-}
-
-namespace {
-
-// The year and month of a time, false far outside any calendar, where a
-// date says nothing.
-bool MonthOf(std::int64_t minutes, std::int64_t& year, int& month) {
-  constexpr std::int64_t kYears = std::int64_t{1} << 40;
-  if (minutes == kNoFramedDate || minutes < -kYears || minutes > kYears) return false;
-  int day = 0;
-  CivilFromDays(DaysOf(minutes), year, month, day);
-  return true;
-}
-
-// The month steps months from year and month.
-void StepMonth(std::int64_t& year, int& month, int steps) {
-  month += steps;
-  while (month < 1) {
-    month += 12;
-    --year;
-  }
-  while (month > 12) {
-    month -= 12;
-    ++year;
-  }
-}
-
-// The day and time in that month; kNoFramedDate when the month has no such day.
-std::int64_t InMonth(const ReportDayTime& dayTime, std::int64_t year, int month) {
-  if (dayTime.day < 1 || dayTime.day > DaysInMonth(year, month)) return kNoFramedDate;
-  return (DaysFromCivil(year, month, dayTime.day) * 24 + dayTime.hour) * 60 + dayTime.minute;
-}
-
-}  // namespace
+CivilTime CivilTimeOf(std::int64_t minutes) { return UtcDateOf(minutes); }
 
 std::int64_t NearestDayTime(const ReportDayTime& dayTime, std::int64_t near) {
-  std::int64_t year = 0;
-  int month = 0;
-  if (!MonthOf(near, year, month)) return kNoFramedDate;
-  StepMonth(year, month, -1);
-  std::int64_t best = kNoFramedDate;
-  const auto distance = [near](std::int64_t v) { return v > near ? v - near : near - v; };
-  for (int step = 0; step < 3; ++step, StepMonth(year, month, 1)) {
-    const std::int64_t minutes = InMonth(dayTime, year, month);
-    if (minutes == kNoFramedDate) continue;
-    if (best == kNoFramedDate || distance(minutes) < distance(best)) best = minutes;
-  }
-  return best;
+  return NearestDayOfMonth(dayTime.day, dayTime.hour, dayTime.minute, near);
 }
 
 std::int64_t LatestDayTime(const ReportDayTime& dayTime, std::int64_t now) {
-  std::int64_t year = 0;
-  int month = 0;
-  if (!MonthOf(now, year, month)) return kNoFramedDate;
-  for (int back = 0; back < 12; ++back, StepMonth(year, month, -1)) {
-    const std::int64_t minutes = InMonth(dayTime, year, month);
-    if (minutes != kNoFramedDate && minutes <= now + 24 * 60) return minutes;
-  }
-  return kNoFramedDate;
+  if (now == kNoFramedDate) return kNoFramedDate;
+  return LatestDayOfMonth(dayTime.day, dayTime.hour, dayTime.minute, now + 24 * 60);
 }
 
 ObservationTime ObservationTimeOf(std::string_view report, std::int64_t framedDate) {

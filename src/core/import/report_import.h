@@ -18,6 +18,7 @@
 
 #include "core/framework/import_summary.h"
 #include "core/framework/keyed_map.h"
+#include "core/framework/utc_time.h"
 #include "core/weather/weather_data.h"
 
 namespace nimbulon {
@@ -106,10 +107,7 @@ bool IsOlderObservation(const ObservationTime& a, const ObservationTime& b);
 // Minutes since 1970-01-01 00:00 UTC of a date of the proleptic Gregorian
 // calendar, and back.
 std::int64_t MinutesSinceEpoch(int year, int month, int day, int hour, int minute);
-struct CivilTime {
-  std::int64_t year = 1970;
-  int month = 1, day = 1, hour = 0, minute = 0;
-};
+using CivilTime = UtcDate;
 CivilTime CivilTimeOf(std::int64_t minutes);
 // The day and time placed in the month of near, or the one before or after,
 // whichever puts it nearest to near, in minutes since 1970; kNoFramedDate
