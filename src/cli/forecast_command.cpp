@@ -34,7 +34,8 @@ const char kTafHelp[] =
     "the period in plain language; then TX/TN and the remarks. A forecast that\n"
     "cannot be read gives \"accepted\": false and the reason. A file may be plain\n"
     "text, a forecast cycle file of the public feed or its CSV cache of forecasts,\n"
-    "plain or gzip; its reports are passed over.\n";
+    "plain or gzip; its reports are passed over. A cycle file or table cut short\n"
+    "gives the forecasts it holds and exit 1.\n";
 
 const char kForecastHelp[] =
     "usage: nimbulon-cli forecast SET.wx --at YYYY-MM-DDTHH:MMZ [--worst-case] [FILE...]\n"
@@ -286,23 +287,30 @@ int RunTafCommand(int argc, char** argv, CConsolePlatform& platform) {
     std::size_t n = 0;
     while ((n = std::fread(buf, 1, sizeof buf, stdin)) > 0) {
       bytes.append(buf, n);
-      if (bytes.size() > kMaxReportSourceBytes) return Fail(SourceErrorCause(SourceError::tooLarge));
+      if (bytes.size() > kMaxReportSourceBytes) return Fail(CReportSourceReader().ErrorCause(SourceError::tooLarge));
     }
     CReportSourceReader source;
     if (const SourceError e = source.OpenBytes(std::move(bytes)); e != SourceError::none) {
-      return Fail(SourceErrorCause(e));
+      return Fail(source.ErrorCause(e));
     }
-    return PrintForecasts(source, platform) ? kOk : kBadInput;
+    if (!PrintForecasts(source, platform)) return kBadInput;
+    if (source.Wholeness() != SourceError::none) return Fail(source.ErrorCause(source.Wholeness()));
+    return kOk;
   }
   int result = kOk;
   for (const std::string& path : args->positional) {
     CReportSourceReader source;
     if (const SourceError e = source.Open(path); e != SourceError::none) {
       result = Fail(e == SourceError::file ? CDocument::FileErrorMessage(source.FileErrorOf(), path, false)
-                                           : path + ": " + SourceErrorCause(e));
+                                           : path + ": " + source.ErrorCause(e));
       continue;
     }
-    if (!PrintForecasts(source, platform)) result = Fail(CDocument::FileErrorMessage(FileError::ioError, path, false));
+    if (!PrintForecasts(source, platform)) {
+      result = Fail(CDocument::FileErrorMessage(FileError::ioError, path, false));
+    } else if (source.Wholeness() != SourceError::none) {
+      // What was read is printed; the rest is not there.
+      result = Fail(path + ": " + source.ErrorCause(source.Wholeness()));
+    }
   }
   std::cout << std::flush;
   return result;
