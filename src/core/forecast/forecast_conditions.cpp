@@ -168,9 +168,9 @@ void ApplyConditionsToReport(const ForecastConditions& c, CSAData& report) {
         report.m_lCloud1Cover = kCoverOVC;
         report.m_lCloud1Alt = std::max(c.sky->verticalVisibilityFeet, 0);
         break;
+      // A clear sky of any name is the report's CLR: the report text and the
+      // simulator read SKC (1) as a layer at 0 feet.
       case ForecastSky::Kind::skyClear:
-        report.m_lCloud1Cover = kCoverSKC;
-        break;
       case ForecastSky::Kind::noSignificantCloud:
       case ForecastSky::Kind::clear:
         break;

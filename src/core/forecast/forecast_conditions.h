@@ -25,8 +25,9 @@ std::optional<ForecastConditions> ForecastConditionsAt(const Forecast& forecast,
 // Sets the report's wind, visibility, clouds and thunderstorm flag from the
 // conditions as the surface report decoder sets them from the same groups:
 // knots, whole statute miles (metres converted, 10 km or more and CAVOK as
-// 6), the two lowest cloud layers (VV as an overcast at its height, NSC
-// and CAVOK as a clear sky), thunderstorms from TS or a cumulonimbus. An
+// 6), the two lowest cloud layers (VV as an overcast at its height; SKC,
+// CLR, NSC and CAVOK as CLR, the clear sky of the report text and the
+// simulator), thunderstorms from TS or a cumulonimbus. An
 // element the conditions do not give stays as the report has it;
 // temperature, dew point and altimeter are never touched.
 void ApplyConditionsToReport(const ForecastConditions& conditions, CSAData& report);

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/forecast/forecast_decoder.h"
 #include "core/forecast/forecast_import.h"
 #include "core/framework/gzip_data.h"
 #include "core/import/report_decoder.h"
@@ -102,6 +103,8 @@ bool ParseCsvRecord(std::string_view record, std::vector<std::string>& fields, b
 
 constexpr std::string_view kRawTextColumn = "raw_text";
 constexpr std::string_view kObservationTimeColumn = "observation_time";
+// The CSV cache of forecasts dates its rows by their issue.
+constexpr std::string_view kIssueTimeColumn = "issue_time";
 // Lines before the header row that a table may have.
 constexpr int kMaxPreambleLines = 32;
 // The most lines one record of a table may span: a quote still open after
@@ -186,10 +189,11 @@ class CCycleFraming : public CReportFraming {
 
 // The rows of the CSV cache: the lines before the header row and the
 // header are framing, then each row's raw_text field is its report, dated
-// by its observation_time field when that holds a date. A quoted field may
-// go on over several lines; a quote that never closes takes only its own
-// row: a later line that cannot continue it, or that is a row of its own
-// while it does not close it, starts the next row.
+// by its observation_time field (a forecast by its issue_time) when that
+// holds a date. A quoted field may go on over several lines; a quote that
+// never closes takes only its own row: a later line that cannot continue
+// it, or that is a row of its own while it does not close it, starts the
+// next row.
 class CCsvFraming : public CReportFraming {
  public:
   Role Frame(std::string_view line, std::string_view& report, std::int64_t& date) override {
@@ -253,6 +257,7 @@ class CCsvFraming : public CReportFraming {
     if (ParseCsvRecord(line, m_fields)) {
       m_rawColumn = ColumnOf(m_fields, kRawTextColumn);
       m_timeColumn = ColumnOf(m_fields, kObservationTimeColumn);
+      if (m_timeColumn < 0) m_timeColumn = ColumnOf(m_fields, kIssueTimeColumn);
       m_headerFields = m_fields.size();
     }
     return Role::framing;
@@ -345,6 +350,7 @@ bool LooksLikeTablePreamble(const std::vector<std::string_view>& lines) {
 bool LooksLikeCycleFile(const std::vector<std::string_view>& lines) {
   enum { kBetween, kAfterDate, kAfterReport } state = kBetween;
   int records = 0;
+  bool forecast = false;  // the record is a forecast, which may go on over lines
   for (std::string_view line : lines) {
     std::int64_t minutes = 0;
     const bool date = ParseCycleDate(line, minutes);
@@ -354,6 +360,8 @@ bool LooksLikeCycleFile(const std::vector<std::string_view>& lines) {
       case kAfterReport:
         if (date) {
           state = kAfterDate;
+        } else if (state == kAfterReport && forecast && ContinuesForecast(line)) {
+          // A change group of the forecast, on its own indented line.
         } else if (!blank) {
           return false;
         } else {
@@ -366,6 +374,7 @@ bool LooksLikeCycleFile(const std::vector<std::string_view>& lines) {
           state = kBetween;
         } else {
           ++records;
+          forecast = StartsForecast(line);
           state = kAfterReport;
         }
         break;

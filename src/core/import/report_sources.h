@@ -5,7 +5,8 @@
 //     the METAR or SPECI word): the AWX rules, the later line of a station
 //     wins;
 //   - the hourly cycle files of the public feed: a date line
-//     "YYYY/MM/DD HH:MM", the report, a blank line;
+//     "YYYY/MM/DD HH:MM", the report (a forecast over several lines, its
+//     change groups indented), a blank line;
 //   - the CSV cache of current reports: preamble lines (one of them the
 //     count of rows, "44 results"), a header row with a raw_text column,
 //     one row per station (RFC 4180 quoting).
@@ -15,7 +16,8 @@
 // two the newest observation of a station wins, and their framing tells
 // whether they arrived whole: a table with fewer rows than it announces, or
 // either of them with its last record cut off, is incomplete. Any of them
-// may come gzip-compressed.
+// may come gzip-compressed. Forecasts may stand in any of them, beside
+// the reports or alone (forecast_import.h).
 
 #include <cstdint>
 #include <functional>

@@ -74,7 +74,7 @@ TEST(ApplyConditionsToReport, TheReportTakesWindVisibilityCloudsAndThunderOnly) 
       {"24008MPS 9999 FEW020CB", 240, 16, 0, 6, kCoverFEW, 2000, kCoverCLR, 0, 1},
       {"VRB03KT 1 1/2SM BR VV002", 0, 3, 0, 1, kCoverOVC, 200, kCoverCLR, 0, 0},
       {"00000KT 0800 FG NSC", 0, 0, 0, 0, kCoverCLR, 0, kCoverCLR, 0, 0},
-      {"18010KT 4800 TSRA SKC", 180, 10, 0, 2, kCoverSKC, 0, kCoverCLR, 0, 1},
+      {"18010KT 4800 TSRA SKC", 180, 10, 0, 2, kCoverCLR, 0, kCoverCLR, 0, 1},
       {"18010KT M1/4SM -RA SCT010 SCT020 BKN030", 180, 10, 0, 0, kCoverSCT, 1000, kCoverSCT, 2000, 0},
       // What the forecast does not give (here the wind) stays the report's.
       {"CAVOK", 200, 15, 25, 6, kCoverCLR, 0, kCoverCLR, 0, 0},

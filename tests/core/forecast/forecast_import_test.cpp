@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "core/forecast/forecast_conditions.h"
 #include "core/forecast/forecast_store.h"
+#include "core/import/report_import.h"
 #include "core/framework/utc_time.h"
 #include "core/import/report_sources.h"
 #include "support/fake_platform.h"
@@ -77,8 +79,9 @@ TEST(ForecastImport, EverySourceGivesItsForecastsAndStillItsReports) {
   } cases[] = {
       {"plain text", kPlainText, ReportSourceKind::awx, {"KCLE", "KFDY", "KPIT", "KTOL"}, 3},
       {"a cycle file",
-       "2026/12/09 17:20\nTAF KPIT 091720Z 0918/1024 08015G22KT 3SM RA BR BKN008 OVC023 FM100200 09010KT 5SM "
-       "-RA OVC015\n\n2026/12/09 18:45\nTAF AMD KCLE 091845Z 0918/1024 20015KT P6SM FEW055 OVC070\n\n"
+       "2026/12/09 17:20\nTAF KPIT 091720Z 0918/1024 08015G22KT 3SM RA BR BKN008 OVC023\n"
+       "      FM100200 09010KT 5SM -RA OVC015\n\n2026/12/09 18:45\nTAF AMD KCLE 091845Z 0918/1024 20015KT P6SM "
+       "FEW055 OVC070\n\n"
        "2026/12/09 17:51\nKPIT 091751Z 08015G22KT 3SM RA BR BKN008 OVC023 16/13 A2995\n\n",
        ReportSourceKind::cycle,
        {"KCLE", "KPIT"},
@@ -105,6 +108,44 @@ TEST(ForecastImport, EverySourceGivesItsForecastsAndStillItsReports) {
     EXPECT_EQ(imported.counts.newLocations, c.reports) << c.what;
     // No line of a forecast is ever read as an observation.
     for (auto item : imported.reports) EXPECT_TRUE(item.value->m_strReport.find("TAF") == std::string::npos) << c.what;
+  }
+}
+
+// The bundled forecasts: one of every sample station in each layout, each
+// issued before the station's sample report, its validity covering the
+// report, and its conditions then those the report observed.
+TEST(ForecastImport, TheSamplesForecastEverySampleStationAsItsReportSays) {
+  CFakePlatform platform;
+  Imported samples;
+  Import(ReadAll(NIMBULON_SAMPLES "/metars-cache.csv"), samples, platform);
+  // KILM's report says too little to be one; its forecast is there all the same.
+  ASSERT_EQ(samples.reports.GetCount(), 43u);
+  for (const char* file : {"taf-cycle.txt", "tafs-cache.csv", "tafs-cache.csv.gz"}) {
+    Imported imported;
+    Import(ReadAll(std::string(NIMBULON_SAMPLES "/") + file), imported, platform);
+    EXPECT_EQ(imported.kind, std::string(file) == "taf-cycle.txt" ? ReportSourceKind::cycle : ReportSourceKind::csv);
+    EXPECT_EQ(imported.counts.newForecasts, 44) << file;
+    EXPECT_EQ(imported.counts.unreadableForecasts + imported.counts.unknownFormat, 0) << file;
+    for (auto item : samples.reports) {
+      const Forecast* f = imported.forecasts.Lookup(item.key);
+      ASSERT_NE(f, nullptr) << file << " " << item.key;
+      EXPECT_TRUE(f->UnknownGroups().empty()) << item.key;
+      const CSAData& report = *item.value;
+      const std::int64_t observed = ObservationTimeOf(report.m_strReport, f->issueMinutes).minutes;
+      EXPECT_LT(f->issueMinutes, observed) << item.key;
+      const auto conditions = ForecastConditionsAt(*f, observed, false);
+      ASSERT_TRUE(conditions) << item.key;
+      CSAData forecast = report;
+      ApplyConditionsToReport(*conditions, forecast);
+      // A clear sky is CLR however the report says it.
+      EXPECT_EQ(forecast.m_lCloud1Cover, report.m_lCloud1Cover == kCoverSKC ? kCoverCLR : report.m_lCloud1Cover)
+          << item.key;
+      EXPECT_EQ(forecast.m_lCloud1Alt, report.m_lCloud1Alt) << item.key;
+      if (report.m_lWindSpeed >= 4) {
+        EXPECT_EQ(forecast.m_lWindDir, report.m_lWindDir) << item.key;
+        EXPECT_EQ(forecast.m_lWindSpeed, report.m_lWindSpeed) << item.key;
+      }
+    }
   }
 }
 
