@@ -326,7 +326,7 @@ int ImportAwx(const CArgs& args, CConsolePlatform& platform) {
 
 const char kFetchHelp[] =
     "usage: nimbulon-cli fetch SET.wx [--url URL] [--area MINLON,MAXLON,MINLAT,MAXLAT]\n"
-    "         [--stations STATIONS.loc] [--timeout SECONDS]\n"
+    "         [--stations STATIONS.loc] [--timeout SECONDS] [--forecasts] [--forecast-url URL]\n"
     "Downloads the current weather reports and imports them into the weather set\n"
     "(created when missing), as Download Current Weather does, and prints the import\n"
     "results. URL is an http or https address of the CSV cache of current reports\n"
@@ -337,7 +337,11 @@ const char kFetchHelp[] =
     "changed unless the whole download arrived and was read: on a failure (no\n"
     "network, a limit of time or size, a status other than 200, a connection broken\n"
     "off, damaged compressed data, no raw_text column, a table with fewer rows than\n"
-    "it announces or its last row cut off) the set's file stays as it was.\n";
+    "it announces or its last row cut off) the set's file stays as it was. With\n"
+    "--forecasts the public service's CSV cache of current forecasts (or the one at\n"
+    "--forecast-url) is downloaded too and joins the forecasts the desktop program\n"
+    "keeps (~/.local/share/nimbulon/forecasts.txt); a failure of either download\n"
+    "changes nothing.\n";
 
 int Fetch(const CArgs& args, CConsolePlatform& platform) {
   args.Expect(1, 1);
@@ -371,15 +375,19 @@ int Fetch(const CArgs& args, CConsolePlatform& platform) {
     if (!LoadStations(stations, named, platform)) return kBadInput;
   }
   CNimbxDoc set(platform, stations);
+  CForecastStore forecasts(ForecastStorePath(platform.UserDataDirectory()));
+  set.SetForecastStore(&forecasts);
   const bool existed = FileExists(setPath);
   if (existed && !LoadSet(set, setPath)) return kBadInput;
-  ImportCounts counts;
+  const std::string forecastUrl = args.Get("--forecast-url").value_or(
+      args.Has("--forecasts") ? settings::kDownloadForecastUrl.defaultValue : std::string());
+  ImportCounts counts, forecastCounts;
   std::string failure;
-  if (!set.DownloadReports(url, area ? &*area : nullptr, counts, failure, timeout)) {
+  if (!set.DownloadReports(url, area ? &*area : nullptr, counts, failure, timeout, forecastUrl, &forecastCounts)) {
     std::cerr << failure << '\n';
     return kBadInput;
   }
-  std::cout << FormatImportSummary(url, counts) << std::flush;
+  std::cout << FormatDownloadSummary(url, counts, forecastUrl, forecastCounts) << std::flush;
   const bool stored = counts.newLocations + counts.duplicateLocations > 0;
   if (ShouldSaveImport(stored, existed, kOk) && !set.OnSaveDocument(setPath)) return kBadInput;
   return kOk;
@@ -789,7 +797,8 @@ int Run(int argc, char** argv) {
       {"dump", {kDumpHelp, {}, {}, [&](const CArgs& a) { return Dump(a, platform); }}},
       {"import-awx", {kImportAwxHelp, {}, {}, [&](const CArgs& a) { return ImportAwx(a, platform); }}},
       {"fetch",
-       {kFetchHelp, {"--url", "--area", "--stations", "--timeout"}, {}, [&](const CArgs& a) { return Fetch(a, platform); }}},
+       {kFetchHelp, {"--url", "--area", "--stations", "--timeout", "--forecast-url"}, {"--forecasts"},
+        [&](const CArgs& a) { return Fetch(a, platform); }}},
       {"report",
        {kReportHelp, {"--stations", "--pdf", "--page-size"}, {"--ansi"},
         [&](const CArgs& a) { return Report(a, platform); }}},

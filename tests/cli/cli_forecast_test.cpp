@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli_fixture.h"
+#include "support/http_test_server.h"
 #include "support/test_files.h"
 
 namespace nimbulon {
@@ -138,6 +139,26 @@ TEST_F(ForecastCliTest, ForecastHoldsTheSetsLockLikeTheImports) {
     EXPECT_NE(reports.find("\"key\":\"KCLE\""), std::string::npos) << round;
     EXPECT_NE(reports.find("Forecast for 2026-12-10 05:00Z"), std::string::npos) << round;
   }
+}
+
+TEST_F(ForecastCliTest, FetchBringsTheForecastsWithTheReports) {
+  testing::CHttpTestServer server;
+  server.Answer("/metars.csv.gz", testing::HttpOk(ReadAll(NIMBULON_SAMPLES "/metars-cache.csv.gz"), "application/gzip"));
+  server.Answer("/tafs.csv.gz", testing::HttpOk(ReadAll(NIMBULON_SAMPLES "/tafs-cache.csv.gz"), "application/gzip"));
+  const std::string set = dir.File("today.wx");
+  const Result r = Run({"fetch", set, "--url", server.Url("/metars.csv.gz"), "--forecast-url", server.Url("/tafs.csv.gz")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("\nForecasts from " + server.Url("/tafs.csv.gz") + " :\n\nNew forecasts : 44\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(ReadAll(StoreFile()).find("TAF KPIT "), std::string::npos);
+  // Forecasts that do not arrive leave the set's file and the forecasts as they were.
+  const std::string before = ReadAll(set), stored = ReadAll(StoreFile());
+  const Result failed = Run({"fetch", set, "--url", server.Url("/metars.csv.gz"), "--forecast-url", server.Url("/none")});
+  EXPECT_EQ(failed.code, 1);
+  EXPECT_NE(failed.err.find(server.Url("/none")), std::string::npos) << failed.err;
+  EXPECT_EQ(ReadAll(set), before);
+  EXPECT_EQ(ReadAll(StoreFile()), stored);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QListWidget>
@@ -19,8 +20,10 @@
 
 #include "core/forecast/forecast_store.h"
 #include "support/fake_platform.h"
+#include "support/http_test_server.h"
 #include "support/pdf_text.h"
 #include "support/report_builder.h"
+#include "ui/app/progress_wnd.h"
 #include "ui/forecast/forecast_dialog.h"
 #include "ui/support/shell_fixture.h"
 #include "ui/editing/sa_list_view.h"
@@ -212,6 +215,55 @@ TEST_F(ForecastWindowTest, ForecastWeatherAsksTheHourAndTheWorstCase) {
   ASSERT_NE(source, nullptr);
   EXPECT_TRUE(source->text().startsWith("Forecast for 2026-12-10 05:00Z")) << source->text().toStdString();
   EXPECT_EQ(doc->GetReports().Lookup("KCLE")->m_lWindDir, 100);
+  doc->SetModifiedFlag(false);
+}
+
+TEST_F(ForecastWindowTest, DownloadWithForecastsTooFetchesBothFromTheirAddresses) {
+  CHttpTestServer server;
+  server.Answer("/metars.csv.gz", HttpOk(ReadAll(NIMBULON_SAMPLES "/metars-cache.csv.gz"), "application/gzip"));
+  server.Answer("/tafs.csv.gz", HttpOk(ReadAll(NIMBULON_SAMPLES "/tafs-cache.csv.gz"), "application/gzip"));
+  Start();
+  CNimbxDoc* doc = ActiveWeather();
+  ASSERT_NE(doc, nullptr);
+  bool enabledAtFirst = true, enabledWhenTicked = false;
+  QString shownForecastUrl;
+  {
+    CModalScript script;
+    script.Ignore([](QWidget* w) { return w->objectName() == kDownloadWaitDialogName; })
+        .Then([&](QWidget* w) {
+          auto* forecasts = w->findChild<QCheckBox*>(QString("c%1").arg(IDC_DOWNLOAD_FORECASTS));
+          auto* forecastUrl = w->findChild<QLineEdit*>(QString("c%1").arg(IDC_DOWNLOAD_FORECAST_URL));
+          ASSERT_NE(forecasts, nullptr);
+          ASSERT_NE(forecastUrl, nullptr);
+          // The forecasts' address is there to change only with Forecasts too.
+          EXPECT_FALSE(forecasts->isChecked());
+          enabledAtFirst = forecastUrl->isEnabled();
+          shownForecastUrl = forecastUrl->text();
+          forecasts->setChecked(true);
+          enabledWhenTicked = forecastUrl->isEnabled();
+          forecastUrl->setText(QString::fromStdString(server.Url("/tafs.csv.gz")));
+          w->findChild<QLineEdit*>(QString("c%1").arg(IDC_DOWNLOAD_URL))
+              ->setText(QString::fromStdString(server.Url("/metars.csv.gz")));
+          w->findChild<QCheckBox*>(QString("c%1").arg(IDC_DOWNLOAD_AREA_ONLY))->setChecked(false);
+          w->findChild<QPushButton*>("c1")->click();
+        })
+        .Answer(QMessageBox::Ok);
+    Main().Action(ID_WEATHER_DOWNLOAD)->trigger();
+    FlushEvents();
+    ASSERT_EQ(script.texts.size(), 1u);
+    EXPECT_TRUE(script.texts[0].contains(QString::fromStdString("\nForecasts from " + server.Url("/tafs.csv.gz") +
+                                                                " :\n\nNew forecasts : 44\n")))
+        << script.texts[0].toStdString();
+  }
+  EXPECT_FALSE(enabledAtFirst);
+  EXPECT_TRUE(enabledWhenTicked);
+  EXPECT_EQ(shownForecastUrl, "https://aviationweather.gov/data/cache/tafs.cache.csv.gz");
+  EXPECT_EQ(doc->GetReports().GetCount(), 43u);
+  EXPECT_EQ(App().Forecasts().Table().Count(), 44u);
+  EXPECT_TRUE(ListView()->HasForecastMark(Row("KPIT")));
+  EXPECT_EQ(ReadSettingText("Download/Forecasts Too"), "1");
+  EXPECT_EQ(ReadSettingText("Download/Forecast URL"), QString::fromStdString(server.Url("/tafs.csv.gz")));
+  EXPECT_TRUE(std::filesystem::exists(DataDir() + "forecasts.txt"));
   doc->SetModifiedFlag(false);
 }
 

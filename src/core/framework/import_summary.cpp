@@ -35,6 +35,17 @@ void CImportProgress::Finish() {
   m_finished = true;
 }
 
+std::string FormatForecastCounts(const ImportCounts& counts) {
+  std::string text = FormatMessage2(LoadMessage(IDS_FORECAST_COUNTS_STORED), std::to_string(counts.newForecasts),
+                                    std::to_string(counts.replacedForecasts));
+  text += FormatMessage2(LoadMessage(IDS_FORECAST_COUNTS_LEFT_OUT), std::to_string(counts.olderForecasts),
+                         std::to_string(counts.unreadableForecasts));
+  if (!counts.firstUnreadableForecast.empty()) {
+    text += FormatMessage1(LoadMessage(IDS_FORECAST_FIRST_UNREADABLE), counts.firstUnreadableForecast);
+  }
+  return text;
+}
+
 std::string FormatImportSummary(const std::string& path, const ImportCounts& counts) {
   const std::string text = LoadMessage(IDS_IMPORT_RESULTS);
   const char* format = text.c_str();
@@ -48,15 +59,7 @@ std::string FormatImportSummary(const std::string& path, const ImportCounts& cou
   if (counts.replacedCharacters > 0) {
     summary += FormatMessage1(LoadMessage(IDS_IMPORT_REPLACED), std::to_string(counts.replacedCharacters));
   }
-  if (counts.HasForecasts()) {
-    summary += FormatMessage2(LoadMessage(IDS_FORECAST_COUNTS_STORED), std::to_string(counts.newForecasts),
-                              std::to_string(counts.replacedForecasts));
-    summary += FormatMessage2(LoadMessage(IDS_FORECAST_COUNTS_LEFT_OUT), std::to_string(counts.olderForecasts),
-                              std::to_string(counts.unreadableForecasts));
-    if (!counts.firstUnreadableForecast.empty()) {
-      summary += FormatMessage1(LoadMessage(IDS_FORECAST_FIRST_UNREADABLE), counts.firstUnreadableForecast);
-    }
-  }
+  if (counts.HasForecasts()) summary += FormatForecastCounts(counts);
   return summary;
 }
 

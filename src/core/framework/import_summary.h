@@ -57,5 +57,7 @@ class CImportProgress {
 // path as the file system spells it; a line more for characters replaced,
 // and the forecasts' counts when the source held forecasts.
 std::string FormatImportSummary(const std::string& path, const ImportCounts& counts);
+// The forecasts' lines of it alone ("\nNew forecasts : ...").
+std::string FormatForecastCounts(const ImportCounts& counts);
 
 }  // namespace nimbulon

@@ -77,6 +77,9 @@ struct DownloadResult {
 struct DownloadChoice {
   std::string url;
   bool areaOnly = true;
+  // The forecasts too, from their own address (UTF-8, as typed).
+  bool forecasts = false;
+  std::string forecastUrl;
 };
 
 // The files Export Weather writes: X-Plane's real-weather file METAR.rwx

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/app/settings_table.h"
+#include "core/forecast/forecast_import.h"
+#include "core/forecast/forecast_store.h"
 #include "core/framework/cp1252.h"
 #include "core/framework/http_response.h"
 #include "core/resources/string_ids.h"
@@ -113,54 +115,95 @@ std::string DownloadFailureCause(const DownloadResult& result, const DownloadLim
   return result.error.empty() ? LoadMessage(IDS_DOWNLOAD_NO_CONNECTION) : result.error;
 }
 
-bool CNimbxDoc::DownloadReports(const std::string& url, const StationArea* area, ImportCounts& counts,
-                                std::string& failure, int timeoutSeconds) {
-  counts = ImportCounts();
-  failure.clear();
-  if (!IsDownloadAddress(url)) {
-    failure = FailureMessage(url, LoadMessage(IDS_DOWNLOAD_BAD_ADDRESS));
+namespace {
+
+// The body of one address as a source that holds weather (a table or a
+// cycle file); false with the message when it did not arrive or holds none.
+bool DownloadSource(CPlatformServices& platform, const std::string& url, const DownloadLimits& limits,
+                    CReportSourceReader& source, std::string& failure) {
+  DownloadResult result =
+      platform.Download(DownloadRequest{url, limits.maxBytes, limits.idleTimeoutMs, limits.overallTimeoutMs});
+  if (result.end != DownloadResult::End::done) {
+    const std::string cause = DownloadFailureCause(result, limits);
+    if (!cause.empty()) failure = FailureMessage(url, cause);
     return false;
+  }
+  if (const SourceError error = source.OpenBytes(std::move(result.body)); error != SourceError::none) {
+    failure = FailureMessage(url, source.ErrorCause(error));
+    return false;
+  }
+  // Whatever else the address gave (a page of the server, say) is no
+  // weather, even if a line of it happened to decode.
+  if (source.Kind() == ReportSourceKind::awx) {
+    failure = FailureMessage(url, LoadMessage(IDS_DOWNLOAD_NO_TABLE));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CNimbxDoc::DownloadReports(const std::string& url, const StationArea* area, ImportCounts& counts,
+                                std::string& failure, int timeoutSeconds, const std::string& forecastUrl,
+                                ImportCounts* forecastCounts) {
+  counts = ImportCounts();
+  ImportCounts ownForecastCounts;
+  ImportCounts& forecastsCounted = forecastUrl.empty() ? counts : forecastCounts ? *forecastCounts : ownForecastCounts;
+  forecastsCounted = ImportCounts();
+  failure.clear();
+  for (const std::string* address : {&url, &forecastUrl}) {
+    if (address == &forecastUrl && forecastUrl.empty()) continue;
+    if (!IsDownloadAddress(*address)) {
+      failure = FailureMessage(*address, LoadMessage(IDS_DOWNLOAD_BAD_ADDRESS));
+      return false;
+    }
   }
   CPlatformServices& platform = Platform();
   DownloadLimits limits = CurrentDownloadLimits();
   if (timeoutSeconds > 0) limits.overallTimeoutMs = std::min(timeoutSeconds, kMaxDownloadTimeoutSeconds) * 1000;
+  // A station the database does not know cannot be placed inside.
+  const auto inArea = [this, area](std::string_view id) {
+    const CStationData* station = m_stationDoc.GetStations().Lookup(std::string(id));
+    return station != nullptr && IsInStationArea(*area, *station);
+  };
+  std::function<bool(const CSAData&)> keep;
+  std::function<bool(std::string_view)> keepForecast;
+  if (area != nullptr) {
+    keep = [inArea](const CSAData& report) { return inArea(report.m_strStation); };
+    keepForecast = inArea;
+  }
   bool waiting = false;
+  CForecastTable forecasts;
   try {
-    DownloadResult result =
-        platform.Download(DownloadRequest{url, limits.maxBytes, limits.idleTimeoutMs, limits.overallTimeoutMs});
-    if (result.end != DownloadResult::End::done) {
-      const std::string cause = DownloadFailureCause(result, limits);
-      if (!cause.empty()) failure = FailureMessage(url, cause);
-      return false;
-    }
-    CReportSourceReader source;
-    if (const SourceError error = source.OpenBytes(std::move(result.body)); error != SourceError::none) {
-      failure = FailureMessage(url, source.ErrorCause(error));
-      return false;
-    }
-    // Whatever else the address gave (a page of the server, say) is no
-    // weather, even if a line of it happened to decode.
-    if (source.Kind() == ReportSourceKind::awx) {
-      failure = FailureMessage(url, LoadMessage(IDS_DOWNLOAD_NO_TABLE));
-      return false;
-    }
-    std::function<bool(const CSAData&)> keep;
-    if (area != nullptr) {
-      // A station the database does not know cannot be placed inside.
-      keep = [this, area](const CSAData& report) {
-        const CStationData* station = m_stationDoc.GetStations().Lookup(report.m_strStation);
-        return station != nullptr && IsInStationArea(*area, *station);
-      };
-    }
+    CReportSourceReader source, forecastSource;
+    if (!DownloadSource(platform, url, limits, source, failure)) return false;
+    if (!forecastUrl.empty() && !DownloadSource(platform, forecastUrl, limits, forecastSource, failure)) return false;
     platform.BeginWaitCursor();
     waiting = true;
+    CForecastCollector collector(forecasts, forecastsCounted, platform.CurrentUtcMinutes(), keepForecast);
+    if (!forecastUrl.empty()) {
+      // The forecasts are read before the set changes: a table of them cut
+      // short, or one without any, changes nothing.
+      CKeyedMap<CSAData> none;
+      ImportCounts noReports;
+      const SourceError whole = ImportWholeReportSource(forecastSource, none, noReports, platform, {}, {}, &collector);
+      if (whole != SourceError::none || collector.Found() == 0) {
+        platform.EndWaitCursor();
+        failure = FailureMessage(forecastUrl, whole != SourceError::none ? forecastSource.ErrorCause(whole)
+                                                                       : LoadMessage(IDS_DOWNLOAD_NO_FORECASTS));
+        return false;
+      }
+    }
     // The current report may be among those replaced. What the merge
     // throws leaves with the wait cursor on, for the command to end.
-    const SourceError whole =
-        ImportWholeReportSource(source, *m_pReports, counts, platform, keep, [this] { m_pCurrent = nullptr; });
+    const SourceError whole = ImportWholeReportSource(source, *m_pReports, counts, platform, keep,
+                                                      [this] { m_pCurrent = nullptr; }, &collector);
     if (whole != SourceError::none) {
       platform.EndWaitCursor();
       failure = FailureMessage(url, source.ErrorCause(whole));
+      // Nothing was stored: neither were the forecasts.
+      forecastsCounted = ImportCounts();
+      if (&forecastsCounted != &counts) counts = ImportCounts();
       return false;
     }
   } catch (const std::bad_alloc&) {
@@ -168,11 +211,27 @@ bool CNimbxDoc::DownloadReports(const std::string& url, const StationArea* area,
     failure = FailureMessage(url, LoadMessage(IDP_FAILED_MEMORY_ALLOC));
     return false;
   }
+  // The reports are in; the forecasts join the program's. A failed save of
+  // them is said, and they stay for this run.
+  const std::string unsaved = forecasts.IsEmpty() && !forecastsCounted.HasForecasts()
+                                  ? std::string()
+                                  : StoreForecasts(forecasts, forecastsCounted);
   platform.EndWaitCursor();
+  if (!unsaved.empty()) platform.MessageBox(unsaved, MsgIcon::exclamation, MsgButtons::ok);
   SetModifiedFlag();
   UpdateAllViews(HINT_RELIST);
   UpdateAllViews(HINT_REFRESH);
   return true;
+}
+
+std::string FormatDownloadSummary(const std::string& url, const ImportCounts& counts, const std::string& forecastUrl,
+                                  const ImportCounts& forecastCounts) {
+  std::string summary = FormatImportSummary(url, counts);
+  if (!forecastUrl.empty()) {
+    summary += FormatMessage1(LoadMessage(IDS_DOWNLOAD_FORECASTS_FROM), forecastUrl);
+    summary += FormatForecastCounts(forecastCounts);
+  }
+  return summary;
 }
 
 void CNimbxDoc::DownloadCurrentWeather() {
@@ -180,23 +239,35 @@ void CNimbxDoc::DownloadCurrentWeather() {
   DownloadChoice choice;
   choice.url = ReadSettingText(platform, settings::kDownloadUrl);
   choice.areaOnly = ReadSettingInt(platform, settings::kDownloadAreaOnly) != 0;
+  choice.forecasts = ReadSettingInt(platform, settings::kDownloadForecasts) != 0;
+  choice.forecastUrl = Cp1252ToUtf8(ReadSetting(platform, settings::kDownloadForecastUrl));
   const bool ok = platform.RunDownloadDialog(choice, [&platform](const DownloadChoice& chosen) {
-    if (IsDownloadAddress(chosen.url)) return true;
-    platform.MessageBox(FailureMessage(chosen.url, LoadMessage(IDS_DOWNLOAD_BAD_ADDRESS)), MsgIcon::exclamation,
-                        MsgButtons::ok);
-    return false;
+    for (const std::string* address : {&chosen.url, &chosen.forecastUrl}) {
+      if (address == &chosen.forecastUrl && !chosen.forecasts) continue;
+      if (!IsDownloadAddress(*address)) {
+        platform.MessageBox(FailureMessage(*address, LoadMessage(IDS_DOWNLOAD_BAD_ADDRESS)), MsgIcon::exclamation,
+                            MsgButtons::ok);
+        return false;
+      }
+    }
+    return true;
   });
   if (!ok) return;
   WriteSettingText(platform, settings::kDownloadUrl, choice.url);
   WriteSettingInt(platform, settings::kDownloadAreaOnly, choice.areaOnly ? 1 : 0);
+  WriteSettingInt(platform, settings::kDownloadForecasts, choice.forecasts ? 1 : 0);
+  WriteSetting(platform, settings::kDownloadForecastUrl, Utf8ToCp1252(choice.forecastUrl));
   const StationArea area = ReadStationArea(platform);
-  ImportCounts counts;
+  const std::string forecastUrl = choice.forecasts ? choice.forecastUrl : std::string();
+  ImportCounts counts, forecastCounts;
   std::string failure;
-  if (!DownloadReports(choice.url, choice.areaOnly ? &area : nullptr, counts, failure, ReadDownloadTimeout(platform))) {
+  if (!DownloadReports(choice.url, choice.areaOnly ? &area : nullptr, counts, failure, ReadDownloadTimeout(platform),
+                       forecastUrl, &forecastCounts)) {
     if (!failure.empty()) platform.MessageBox(failure, MsgIcon::exclamation, MsgButtons::ok);
     return;
   }
-  platform.MessageBox(FormatImportSummary(choice.url, counts), MsgIcon::information, MsgButtons::ok);
+  platform.MessageBox(FormatDownloadSummary(choice.url, counts, forecastUrl, forecastCounts), MsgIcon::information,
+                      MsgButtons::ok);
 }
 
 }  // namespace nimbulon

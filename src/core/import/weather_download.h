@@ -40,6 +40,11 @@ bool IsDownloadAddress(std::string_view url);
 // empty for one the user cancelled.
 std::string DownloadFailureCause(const DownloadResult& result, const DownloadLimits& limits);
 
+// The summary of a download: the import's of the reports, then, with a
+// forecast address, the forecasts' counts under it.
+std::string FormatDownloadSummary(const std::string& url, const ImportCounts& counts, const std::string& forecastUrl,
+                                  const ImportCounts& forecastCounts);
+
 namespace detail {
 // The tests' own limits (a short timeout, a small body); returns the ones
 // they replace.

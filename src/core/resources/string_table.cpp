@@ -146,6 +146,7 @@ constexpr Entry kStrings[] = {
     {IDS_DOWNLOAD_NO_FORECASTS, "It holds no forecasts."},
     {IDS_FORECAST_BAD_STATION, "%1 is no station (four letters or digits after TAF)"},
     {IDS_FORECAST_BAD_VALIDITY, "%1 is no validity (ddhh/ddhh of real days and hours, at most 48 hours)"},
+    {IDS_DOWNLOAD_FORECASTS_FROM, "\nForecasts from %1 :\n"},
     {IDS_FORECAST_TOO_MANY, "more stations than the %1 whose forecasts the program keeps"},
     {IDS_COVER_FIRST + 0, "CLR"},
     {IDS_COVER_FIRST + 1, "SKC"},

@@ -116,11 +116,15 @@ class CNimbxDoc : public CDocument {
   // Downloads the address and imports what it holds, all or nothing: the
   // set changes only once the whole body has arrived and been read, and was
   // whole. With an area only the reports of the database's stations inside
-  // it are kept. timeoutSeconds: the overall limit (0 the usual one).
-  // False when the set was left as it was: failure then holds the message
-  // (UTF-8), empty when the user cancelled.
+  // it are kept. timeoutSeconds: the overall limit (0 the usual one). With
+  // a forecast address its forecasts are downloaded too, after the reports,
+  // and kept in the program's forecasts (counted in forecastCounts) only
+  // when both arrived whole: a failure of either changes nothing. False when
+  // the set was left as it was: failure then holds the message (UTF-8),
+  // empty when the user cancelled.
   bool DownloadReports(const std::string& url, const StationArea* area, ImportCounts& counts, std::string& failure,
-                       int timeoutSeconds = 0);
+                       int timeoutSeconds = 0, const std::string& forecastUrl = {},
+                       ImportCounts* forecastCounts = nullptr);
 
   // The Export Weather command: its dialog (layout, folder, file name,
   // remembered), the file written through the safe save, and the summary.

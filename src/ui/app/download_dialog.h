@@ -1,6 +1,7 @@
 #pragma once
-// The Download Current Weather dialog: the address of the current reports
-// and whether only the stations of the listed area are kept. What OK does
+// The Download Current Weather dialog: the address of the current reports,
+// whether only the stations of the listed area are kept, and whether the
+// forecasts come too, from their own address. What OK does
 // with them is the caller's: the dialog closes only when its onOk takes
 // them.
 
@@ -24,12 +25,16 @@ class CDownloadDialog : public QDialog {
   DownloadChoice Choice() const;
   QLineEdit* UrlEdit() const { return m_pUrl; }
   QCheckBox* AreaOnlyBox() const { return m_pAreaOnly; }
+  QCheckBox* ForecastsBox() const { return m_pForecasts; }
+  QLineEdit* ForecastUrlEdit() const { return m_pForecastUrl; }
 
   void accept() override;
 
  private:
   QLineEdit* m_pUrl;
   QCheckBox* m_pAreaOnly;
+  QCheckBox* m_pForecasts;
+  QLineEdit* m_pForecastUrl;
   std::function<bool(const DownloadChoice&)> m_onOk;
 };
 

@@ -258,8 +258,8 @@ TEST_F(WeatherDownload, TheCommandAsksKeepsTheChoiceAndShowsTheSummary) {
   // The dialog opens on the settings' defaults; an address it refuses
   // keeps it open with a message; the choice is kept for the next time.
   AddStation("KSFO", -7342, 2257);
-  platform.downloadAnswers.push_back(DownloadChoice{"ftp://weather.example/x", false});
-  platform.downloadAnswers.push_back(DownloadChoice{kUrl, false});
+  platform.downloadAnswers.push_back(DownloadChoice{"ftp://weather.example/x", false, false, {}});
+  platform.downloadAnswers.push_back(DownloadChoice{kUrl, false, false, {}});
   platform.downloads.push_back(Body(kCompressed));
   EXPECT_EQ(doc.OnCommand(ID_WEATHER_DOWNLOAD), CommandResult::handled);
   ASSERT_EQ(platform.downloadDialogs.size(), 1u);
@@ -281,7 +281,7 @@ TEST_F(WeatherDownload, TheCommandAsksKeepsTheChoiceAndShowsTheSummary) {
   // only KSFO, which lies west of it, so none is kept.
   platform.messages.clear();
   doc.SetModifiedFlag(false);
-  platform.downloadAnswers.push_back(DownloadChoice{kUrl, true});
+  platform.downloadAnswers.push_back(DownloadChoice{kUrl, true, false, {}});
   platform.downloads.push_back(Body(kCompressed));
   doc.OnCommand(ID_WEATHER_DOWNLOAD);
   EXPECT_EQ(platform.downloadDialogs[1].url, kUrl);
@@ -302,7 +302,7 @@ TEST_F(WeatherDownload, TheCommandAsksKeepsTheChoiceAndShowsTheSummary) {
   EXPECT_EQ(Snapshot(), before);
 
   // A failed download: its one message, and the set as it was.
-  platform.downloadAnswers.push_back(DownloadChoice{kUrl, false});
+  platform.downloadAnswers.push_back(DownloadChoice{kUrl, false, false, {}});
   platform.downloads.push_back(Failed(End::httpStatus, 404, "Not Found"));
   doc.OnCommand(ID_WEATHER_DOWNLOAD);
   ASSERT_EQ(platform.messages.size(), 1u);
@@ -325,7 +325,7 @@ TEST_F(WeatherDownload, TheOverallLimitComesFromTheCommandOrTheSettings) {
   for (const auto& [setting, ms] : {std::pair<std::string, int>{"5", 5000}, {"0", 120000}, {"-3", 120000},
                                     {"86401", 120000}, {"86400", 86400000}, {"x", 120000}}) {
     platform.settings[{"Download", "Timeout"}] = setting;
-    platform.downloadAnswers.push_back(DownloadChoice{kUrl, false});
+    platform.downloadAnswers.push_back(DownloadChoice{kUrl, false, false, {}});
     platform.downloads.push_back(Failed(End::httpStatus, 404, "Not Found"));
     doc.OnCommand(ID_WEATHER_DOWNLOAD);
     EXPECT_EQ(platform.downloadRequests.back().overallTimeoutMs, ms) << setting;
