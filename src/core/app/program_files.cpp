@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "core/app/install_dirs.h"
+#include "core/forecast/forecast_store.h"
+#include "core/framework/document.h"
 #include "core/framework/file_io.h"
 #include "core/framework/import_summary.h"
+#include "core/framework/platform.h"
 #include "core/resources/string_ids.h"
 #include "core/resources/string_table.h"
 #include "core/stations/station_doc.h"
@@ -23,6 +26,7 @@ namespace fs = std::filesystem;
 constexpr char kSampleAirports[] = "airports.txt";
 constexpr char kSampleWeather[] = "eastern-us.awx";
 constexpr char kSampleSet[] = "eastern-us.wx";
+constexpr char kSampleForecasts[] = "taf-cycle.txt";
 
 bool IsFolder(const std::string& path) {
   std::error_code ec;
@@ -150,6 +154,26 @@ std::string MakeSampleWeatherSet(CPlatformServices& platform, CStationDoc& stati
   MakeFolderFor(path);
   if (!set.OnSaveDocument(path)) return {};
   return path;
+}
+
+bool MakeSampleForecasts(CPlatformServices& platform, CForecastStore& forecasts, const std::string& programDir) {
+  // Forecasts of the user's own, or a file of them, are never joined by
+  // the samples.
+  if (forecasts.Path().empty() || !forecasts.Table().IsEmpty() || FileExists(forecasts.Path())) return false;
+  const std::string samples = FindSamplesDirectory(programDir);
+  if (samples.empty() || !FileExists(samples + kSampleForecasts)) return false;
+  CForecastTable read;
+  ImportCounts counts;
+  if (!ReadForecastFile(samples + kSampleForecasts, read, platform.CurrentUtcMinutes(), counts, platform)) return false;
+  if (read.IsEmpty()) return false;
+  const FileError saved = forecasts.StoreAndSave(read, counts, platform);
+  if (saved != FileError::none) {
+    platform.MessageBox(FormatMessage1(LoadMessage(IDS_FORECAST_SAVE_FAILED),
+                                       CDocument::FileErrorMessage(saved, forecasts.Path(), true)),
+                        MsgIcon::exclamation, MsgButtons::ok);
+  }
+  forecasts.Changed();
+  return true;
 }
 
 }  // namespace nimbulon

@@ -12,6 +12,7 @@
 
 namespace nimbulon {
 
+class CForecastStore;
 class CPlatformServices;
 class CStationDoc;
 
@@ -62,5 +63,11 @@ void OpenStartupStations(CStationDoc& stations, const std::string& programDir, c
 // could not be made (a failed save is shown).
 std::string MakeSampleWeatherSet(CPlatformServices& platform, CStationDoc& stations, const std::string& programDir,
                                  const std::string& userDataDir);
+
+// The forecasts a first start shows with the sample set: the bundled
+// forecasts of the sample stations, stored and saved in the forecasts'
+// file. Nothing when the store already holds forecasts or has its file,
+// or there are no samples; false then. A failed save is shown.
+bool MakeSampleForecasts(CPlatformServices& platform, CForecastStore& forecasts, const std::string& programDir);
 
 }  // namespace nimbulon

@@ -158,7 +158,10 @@ bool CNimbxApp::OpenSampleWeather() {
   if (!m_recentFiles.Paths().empty()) return false;
   const std::string path = MakeSampleWeatherSet(*m_pPlatform, *m_pStationDoc, m_pPlatform->ProgramDirectory(),
                                                 m_pPlatform->UserDataDirectory());
-  return !path.empty() && OpenDocumentFile(PathToQString(path)) != nullptr;
+  if (path.empty()) return false;
+  // The sample stations' forecasts beside their reports.
+  MakeSampleForecasts(*m_pPlatform, *m_pForecasts, m_pPlatform->ProgramDirectory());
+  return OpenDocumentFile(PathToQString(path)) != nullptr;
 }
 
 CMainFrame* CNimbxApp::MainFrame() const { return m_pMainFrame.data(); }

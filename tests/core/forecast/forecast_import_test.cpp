@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app/program_files.h"
 #include "core/forecast/forecast_conditions.h"
 #include "core/forecast/forecast_store.h"
 #include "core/import/report_import.h"
@@ -291,6 +292,37 @@ TEST(ForecastStore, ReadsWithinLimitsAndSaysWhatItCouldNot) {
   std::filesystem::create_directories(dir.File("folder.txt"));
   CForecastStore folder(dir.File("folder.txt"));
   EXPECT_EQ(folder.Load(platform, unreadable), FileError::accessDenied);
+}
+
+}  // namespace
+}  // namespace nimbulon
+
+namespace nimbulon {
+namespace {
+
+TEST(SampleForecasts, AFirstStartStoresThemOnceAndNeverOverTheUsers) {
+  CTempDir dir;
+  CFakePlatform platform;
+  const std::string programDir = dir.File("program") + "/";
+  std::filesystem::create_directories(programDir + "samples");
+  std::filesystem::copy_file(NIMBULON_SAMPLES "/taf-cycle.txt", programDir + "samples/taf-cycle.txt");
+  CForecastStore store(ForecastStorePath(dir.File("data") + "/"));
+  ASSERT_TRUE(MakeSampleForecasts(platform, store, programDir));
+  EXPECT_EQ(store.Table().Count(), 44u);
+  const std::string saved = ReadAll(store.Path());
+  EXPECT_NE(saved.find("TAF KPIT "), std::string::npos);
+  // The file is there now: a later start leaves it as it is, even empty.
+  CForecastStore later(store.Path());
+  EXPECT_FALSE(MakeSampleForecasts(platform, later, programDir));
+  dir.Write("data/forecasts.txt", "");
+  CForecastStore emptied(store.Path());
+  EXPECT_FALSE(MakeSampleForecasts(platform, emptied, programDir));
+  EXPECT_EQ(ReadAll(store.Path()), "");
+  // No samples, or no data folder: nothing.
+  CForecastStore elsewhere(ForecastStorePath(dir.File("other") + "/"));
+  EXPECT_FALSE(MakeSampleForecasts(platform, elsewhere, dir.File("nowhere") + "/"));
+  CForecastStore inMemory;
+  EXPECT_FALSE(MakeSampleForecasts(platform, inMemory, programDir));
 }
 
 }  // namespace
