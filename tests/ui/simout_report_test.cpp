@@ -292,7 +292,7 @@ TEST_F(ThreeStationPrintout, NoCharacterIsPrintedOutsideThePage) {
        [this] {
          std::string text;
          m_doc.SelectReport("KBFI");
-         m_doc.GetReportText(text);
+         m_doc.GetReportWindowText(text);
          return text;
        },
        [this] {
