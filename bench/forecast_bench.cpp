@@ -77,23 +77,26 @@ void BM_Decode100000Forecasts(benchmark::State& state) {
 }
 BENCHMARK(BM_Decode100000Forecasts)->Unit(benchmark::kMillisecond);
 
+// One import of the bytes as a file's, picking out the forecasts or not.
+void ImportOnce(const std::string& file, bool withForecasts) {
+  static testing::CFakePlatform platform;
+  CReportSourceReader source;
+  source.OpenBytes(file);
+  CKeyedMap<CSAData> reports;
+  CForecastTable table;
+  ImportCounts counts;
+  CForecastCollector collector(table, counts, kNear);
+  ImportReportSource(source, reports, counts, platform, {}, {}, withForecasts ? &collector : nullptr);
+  benchmark::DoNotOptimize(reports.GetCount() + table.Count());
+}
+
 // The import of a cycle file of 100,000 forecasts: the framing, the decoder
 // and the table that keeps the newest of each station.
 void BM_ImportCycleFileOf100000Forecasts(benchmark::State& state) {
   if (SampleForecasts().empty()) return state.SkipWithError("sample forecasts missing");
   std::string file;
   for (const std::string& text : Texts()) file += "2026/12/14 11:22\n" + text + "\n\n";
-  testing::CFakePlatform platform;
-  for (auto _ : state) {
-    CReportSourceReader source;
-    source.OpenBytes(file);
-    CKeyedMap<CSAData> reports;
-    CForecastTable table;
-    ImportCounts counts;
-    CForecastCollector collector(table, counts, kNear);
-    ImportReportSource(source, reports, counts, platform, {}, {}, &collector);
-    benchmark::DoNotOptimize(table.Count());
-  }
+  for (auto _ : state) ImportOnce(file, true);
   state.SetItemsProcessed(state.iterations() * kForecasts);
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file.size()));
 }
@@ -132,17 +135,7 @@ void ImportReportLines(benchmark::State& state, bool withForecasts) {
     for (int i = 0; i < 1000000; ++i) text += generator.Line(bench::StationName(i % 5000)) + "\n";
     return text;
   }();
-  testing::CFakePlatform platform;
-  for (auto _ : state) {
-    CReportSourceReader source;
-    source.OpenBytes(file);
-    CKeyedMap<CSAData> reports;
-    CForecastTable table;
-    ImportCounts counts;
-    CForecastCollector collector(table, counts, kNear);
-    ImportReportSource(source, reports, counts, platform, {}, {}, withForecasts ? &collector : nullptr);
-    benchmark::DoNotOptimize(reports.GetCount());
-  }
+  for (auto _ : state) ImportOnce(file, withForecasts);
   state.SetItemsProcessed(state.iterations() * 1000000);
 }
 void BM_ImportMillionReportLines(benchmark::State& state) { ImportReportLines(state, false); }
