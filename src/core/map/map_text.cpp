@@ -1,6 +1,5 @@
 #include "core/map/map_text.h"
 
-#include "core/forecast/forecast_store.h"
 #include "core/forecast/forecast_text.h"
 #include "core/resources/string_ids.h"
 #include "core/resources/string_table.h"
@@ -29,25 +28,14 @@ std::string StationTip(const CNimbxDoc& doc, const std::string& id) {
   return BuildReportText(*report, place, area);
 }
 
-// Whether the station has a forecast, when the set knows the program's.
-std::string ForecastLine(const CNimbxDoc& doc, const std::string& id) {
-  if (doc.GetForecastStore() == nullptr) return {};
-  const Forecast* forecast = doc.GetForecast(id);
-  return (forecast != nullptr ? "Forecast: " + ForecastHeadline(*forecast) : LoadResourceString(IDS_FORECAST_NONE)) +
-         "\r\n";
-}
-
 }  // namespace
 
 std::string MapStationTip(const CNimbxDoc& doc, const std::string& id) {
   std::string tip = StationTip(doc, id);
-  const std::string forecast = ForecastLine(doc, id);
-  if (forecast.empty()) {
-    // As the set's report text ends: no line end after "No Report Avalaible".
-    if (doc.GetReports().Lookup(id) == nullptr) tip.resize(tip.size() - 2);
-    return tip;
-  }
-  return tip + forecast;
+  if (doc.GetForecastStore() != nullptr) return tip + BuildForecastSection(doc.GetForecast(id));
+  // As the set's report text ends: no line end after "No Report Avalaible".
+  if (doc.GetReports().Lookup(id) == nullptr) tip.resize(tip.size() - 2);
+  return tip;
 }
 
 }  // namespace nimbulon

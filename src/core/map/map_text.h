@@ -11,9 +11,9 @@ class CNimbxDoc;
 // For a report of the set, its decoded report exactly as the report window
 // shows it while that report is current. For a station without one, "ID -
 // name" and "No Report Avalaible" (the identifier alone when the database
-// does not know it either). When the set knows the program's forecasts, a
-// last line says whether the station has one ("Forecast: TAF KPIT 091720Z
-// 0918/1024", or "No forecast").
+// does not know it either). When the set knows the program's forecasts,
+// the station's forecast follows as the report window shows it, or "No
+// forecast".
 std::string MapStationTip(const CNimbxDoc& doc, const std::string& id);
 
 }  // namespace nimbulon

@@ -220,11 +220,17 @@ TEST_F(MapSceneTest, TooltipIsTheReportWindowsText) {
   // With the program's forecasts, whether the station has one.
   CForecastStore forecasts;
   Forecast kcle;
-  ASSERT_TRUE(DecodeForecast("TAF KCLE 251120Z 2512/2612 27015KT P6SM BKN030", 29000000, kcle));
+  ASSERT_TRUE(DecodeForecast("TAF KCLE 251120Z 2512/2612 27015KT P6SM BKN030", MinutesOfUtcDate({2026, 12, 25, 12, 0}),
+                             kcle));
   forecasts.Table().Store(kcle);
   m_doc.SetForecastStore(&forecasts);
-  EXPECT_EQ(MapStationTip(m_doc, "KCLE"), window + "Forecast: TAF KCLE 251120Z 2512/2612\r\n");
-  EXPECT_EQ(MapStationTip(m_doc, "KBKL"), "KBKL - Burke Lakefront Airport\r\nNo Report Avalaible\r\nNo forecast\r\n");
+  m_doc.SelectReport("KCLE");
+  std::string withForecast;
+  ASSERT_FALSE(m_doc.GetReportWindowText(withForecast));
+  m_doc.SelectReport("");
+  EXPECT_EQ(MapStationTip(m_doc, "KCLE"), withForecast);
+  EXPECT_NE(withForecast.find("\r\n\r\nForecast issued 2026-12-25 11:20Z"), std::string::npos) << withForecast;
+  EXPECT_EQ(MapStationTip(m_doc, "KBKL"), "KBKL - Burke Lakefront Airport\r\nNo Report Avalaible\r\n\r\nNo forecast\r\n");
   m_doc.SetForecastStore(nullptr);
 }
 
