@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -41,8 +40,7 @@ class CGeneratedFiles {
     for (const auto& [key, path] : m_paths) std::filesystem::remove(path, ec);
   }
 
-  // A file of that many lines, every station at least once, CR LF line ends.
-  // Written line by line, so that making it costs no memory of its own.
+  // A file of that many lines, every station at least once.
   const std::string& Get(int lines, int stations) {
     auto& path = m_paths[{lines, stations}];
     if (!path.empty()) return path;
@@ -50,16 +48,7 @@ class CGeneratedFiles {
             ("nimbulon-bench-" + std::to_string(::getpid()) + "-" + std::to_string(lines) + "-" +
              std::to_string(stations) + ".awx"))
                .string();
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return path;
-    bench::CReportLineGenerator generator;
-    std::mt19937 pick(7);
-    for (int i = 0; i < lines; ++i) {
-      const int station = i < stations ? i : static_cast<int>(pick() % static_cast<unsigned>(stations));
-      const std::string line = generator.Line(bench::StationName(station)) + "\r\n";
-      std::fwrite(line.data(), 1, line.size(), f);
-    }
-    std::fclose(f);
+    bench::WriteAwxFile(path, lines, stations);
     return path;
   }
 

@@ -96,4 +96,20 @@ class CReportLineGenerator {
   std::mt19937 m_rng;
 };
 
+// Writes a file of that many lines in which every station has at least one
+// line, CR LF line ends; line by line, so that making it costs no memory of
+// its own. False when it cannot be written.
+inline bool WriteAwxFile(const std::string& path, int lines, int stations) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  CReportLineGenerator generator;
+  std::mt19937 pick(7);
+  for (int i = 0; i < lines; ++i) {
+    const int station = i < stations ? i : static_cast<int>(pick() % static_cast<unsigned>(stations));
+    const std::string line = generator.Line(StationName(station)) + "\r\n";
+    std::fwrite(line.data(), 1, line.size(), f);
+  }
+  return std::fclose(f) == 0;
+}
+
 }  // namespace nimbulon::bench
