@@ -20,31 +20,58 @@ constexpr std::size_t kMaxString = 0xFFFF;
 // texts takes in memory, so many references to a small record count too.
 constexpr std::size_t kCopyBudgetFactor = 2;
 constexpr std::size_t kMinCopyBytes = 128;
+// A file is read this much at a time.
+constexpr std::size_t kWindowBytes = std::size_t{1} << 20;
 
 }  // namespace
 
 CArchive::CArchive() : m_mode(store) {}
 
-CArchive::CArchive(std::string_view bytes) : m_mode(load), m_in(bytes) { m_loaded.emplace_back(); }
-
-void CArchive::Need(std::size_t n) const {
-  if (BytesLeft() < n) throw CArchiveException(CArchiveException::endOfFile, "unexpected end of file");
+CArchive::CArchive(std::string_view bytes) : m_mode(load), m_in(bytes), m_total(bytes.size()) {
+  m_loaded.emplace_back();
 }
 
-void CArchive::WriteUInt16(std::uint16_t v) {
-  m_out.push_back(static_cast<char>(v & 0xFF));
-  m_out.push_back(static_cast<char>(v >> 8));
+CArchive::CArchive(CFileReader& file) : m_mode(load), m_total(file.Size()), m_pFile(&file) { m_loaded.emplace_back(); }
+
+void CArchive::Refill(std::size_t n) {
+  if (m_pFile == nullptr || BytesLeft() < n) {
+    throw CArchiveException(CArchiveException::endOfFile, "unexpected end of file");
+  }
+  // What is left of the window moves to its front, and the rest of the
+  // window is read from the file: a window is large enough for any one item.
+  const std::size_t kept = m_in.size() - m_pos;
+  if (kept > 0) std::memmove(m_window.data(), m_in.data() + m_pos, kept);
+  m_base += m_pos;
+  m_pos = 0;
+  const std::size_t size = std::max<std::size_t>(n, std::min<std::size_t>(kWindowBytes, BytesLeft()));
+  if (m_window.size() < size) m_window.resize(size);
+  std::size_t filled = kept;
+  while (filled < m_window.size()) {
+    const std::size_t got = m_pFile->Read(m_window.data() + filled, m_window.size() - filled);
+    if (got == 0) break;
+    filled += got;
+  }
+  m_in = std::string_view(m_window.data(), filled);
+  if (filled < n) throw CArchiveException(CArchiveException::endOfFile, "the file ended early");
 }
 
-void CArchive::WriteUInt32(std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) m_out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+// The bytes of an unsigned value, least significant first, in one append.
+template <class T>
+void AppendLittleEndian(std::string& out, T v) {
+  char bytes[sizeof v];
+  for (std::size_t i = 0; i < sizeof v; ++i) bytes[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  out.append(bytes, sizeof v);
 }
+
+void CArchive::WriteUInt16(std::uint16_t v) { AppendLittleEndian(m_out, v); }
+
+void CArchive::WriteUInt32(std::uint32_t v) { AppendLittleEndian(m_out, v); }
 
 void CArchive::WriteDouble(double v) {
   std::uint64_t bits;
   static_assert(sizeof bits == sizeof v);
   std::memcpy(&bits, &v, sizeof bits);
-  for (int i = 0; i < 8; ++i) m_out.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
+  AppendLittleEndian(m_out, bits);
 }
 
 void CArchive::WriteString(std::string_view s) {
@@ -140,27 +167,44 @@ void CArchive::WriteObject(const CObject* object) {
     }
     return;
   }
-  const CRuntimeClass* cls = object->GetRuntimeClass();
-  if (auto it = m_storedClasses.find(cls); it != m_storedClasses.end()) {
-    if (it->second < kBigObjectTag) {
-      WriteUInt16(static_cast<std::uint16_t>(kClassTag | it->second));
-    } else {
-      WriteUInt16(kBigObjectTag);
-      WriteUInt32(kBigClassTag | it->second);
-    }
-  } else {
-    const std::uint32_t index = TakeIndex();
-    m_storedClasses.emplace(cls, index);
-    const std::size_t nameLen = std::strlen(cls->m_lpszClassName);
-    WriteUInt16(kNewClassTag);
-    WriteUInt16(cls->m_wSchema);
-    WriteUInt16(static_cast<std::uint16_t>(nameLen));
-    m_out.append(cls->m_lpszClassName, nameLen);
-  }
+  WriteClassTag(object->GetRuntimeClass());
   m_storedObjects.emplace(object, TakeIndex());
   // The archive only reads through const pointers when storing; Serialize
   // is one operation for both directions, so it takes a mutable record.
   const_cast<CObject*>(object)->Serialize(*this);
+}
+
+void CArchive::WriteOwnedObject(const CObject& object) {
+  WriteClassTag(object.GetRuntimeClass());
+  TakeIndex();
+  const_cast<CObject&>(object).Serialize(*this);
+}
+
+void CArchive::WriteClassTag(const CRuntimeClass* cls) {
+  if (cls != m_pLastClass) {
+    const auto it = m_storedClasses.find(cls);
+    if (it == m_storedClasses.end()) {
+      // The first object of a class carries its description.
+      const std::uint32_t index = TakeIndex();
+      m_storedClasses.emplace(cls, index);
+      m_pLastClass = cls;
+      m_lastClassIndex = index;
+      const std::size_t nameLen = std::strlen(cls->m_lpszClassName);
+      WriteUInt16(kNewClassTag);
+      WriteUInt16(cls->m_wSchema);
+      WriteUInt16(static_cast<std::uint16_t>(nameLen));
+      m_out.append(cls->m_lpszClassName, nameLen);
+      return;
+    }
+    m_pLastClass = cls;
+    m_lastClassIndex = it->second;
+  }
+  if (m_lastClassIndex < kBigObjectTag) {
+    WriteUInt16(static_cast<std::uint16_t>(kClassTag | m_lastClassIndex));
+  } else {
+    WriteUInt16(kBigObjectTag);
+    WriteUInt32(kBigClassTag | m_lastClassIndex);
+  }
 }
 
 std::unique_ptr<CObject> CArchive::ReadObject(const CRuntimeClass* expected) {
@@ -206,7 +250,7 @@ std::unique_ptr<CObject> CArchive::ReadObject(const CRuntimeClass* expected) {
         throw CArchiveException(CArchiveException::wrongClass, "record of another class");
       }
       m_nCopiedBytes += std::max(slot.size, kMinCopyBytes);
-      if (m_nCopiedBytes > kCopyBudgetFactor * m_in.size()) {
+      if (m_nCopiedBytes > kCopyBudgetFactor * m_total) {
         throw CArchiveException(CArchiveException::tooManyCopies, "references copy more than the file holds");
       }
       return slot.object->Clone();
@@ -220,9 +264,9 @@ std::unique_ptr<CObject> CArchive::ReadObject(const CRuntimeClass* expected) {
   TakeIndex();
   const std::size_t slot = m_loaded.size();
   m_loaded.push_back(Slot{nullptr, object.get(), 0});
-  const std::size_t begin = m_pos;
+  const std::uint64_t begin = Position();
   object->Serialize(*this);
-  m_loaded[slot].size = m_pos - begin;
+  m_loaded[slot].size = static_cast<std::size_t>(Position() - begin);
   return object;
 }
 

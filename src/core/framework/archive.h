@@ -14,9 +14,9 @@
 // index, and a count of 0xFFFF or more the word 0xFFFF and the 32-bit count.
 // Files within the old limits are unchanged by this.
 //
-// A loading archive reads from bytes held in memory and checks every length
-// against what is left, so a damaged file gives an archive error, never a
-// crash. A reference to an object read earlier loads as a copy; since a few
+// A loading archive reads from bytes held in memory, or from a file piece by
+// piece, and checks every length against what is left, so a damaged file
+// gives an archive error, never a crash. A reference to an object read earlier loads as a copy; since a few
 // bytes of reference can stand for a large record, the copies of one load
 // may together hold no more than twice the file's bytes, so what a load
 // creates stays a small multiple of the file.
@@ -31,6 +31,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/framework/file_io.h"
 #include "core/framework/keyed_map.h"
 #include "core/framework/object.h"
 
@@ -59,6 +60,10 @@ class CArchive {
   CArchive();
   // A loading archive over bytes that outlive it.
   explicit CArchive(std::string_view bytes);
+  // A loading archive over an open file, read a window at a time, so that
+  // a large file is never held whole. The end of the file (or a read error,
+  // which the file then tells) is the end-of-file error.
+  explicit CArchive(CFileReader& file);
 
   CArchive(const CArchive&) = delete;
   CArchive& operator=(const CArchive&) = delete;
@@ -69,8 +74,13 @@ class CArchive {
   // Storing: the bytes written so far.
   const std::string& GetBytes() const { return m_out; }
   std::string TakeBytes() { return std::move(m_out); }
+  // Storing: room for this many bytes in all, so that a large file is not
+  // copied over and over as it grows. Room never written costs no memory.
+  void ReserveBytes(std::size_t total) {
+    if (total > m_out.capacity()) m_out.reserve(total);
+  }
   // Loading: bytes not read yet.
-  std::size_t BytesLeft() const { return m_in.size() - m_pos; }
+  std::size_t BytesLeft() const { return static_cast<std::size_t>(m_total - Position()); }
 
   // Plain values, little-endian.
   void WriteUInt16(std::uint16_t v);
@@ -103,6 +113,11 @@ class CArchive {
 
   // Objects with their tags and class descriptions; nullptr is "no object".
   void WriteObject(const CObject* object);
+  // An object that nothing else in the file stores, such as a record that
+  // a collection owns: written exactly as WriteObject writes it the first
+  // time, but not remembered for references, which spares a table entry
+  // per record of a large collection.
+  void WriteOwnedObject(const CObject& object);
   // Reads one object; when expected is given, a record of any other class
   // is a format error. A "no object" tag gives nullptr. A reference to an
   // object read earlier gives a copy of it (within the budget above), so the
@@ -121,17 +136,34 @@ class CArchive {
   std::uint32_t NextIndex() const { return m_nextIndex; }
 
  private:
-  void Need(std::size_t n) const;
+  // Loading: makes sure the next n bytes are in m_in from m_pos on.
+  void Need(std::size_t n) {
+    if (m_in.size() - m_pos < n) Refill(n);
+  }
+  void Refill(std::size_t n);
+  std::uint64_t Position() const { return m_base + m_pos; }
   std::uint32_t TakeIndex();
+  // The class part of a full object's tag: a reference to the class, or its
+  // description the first time.
+  void WriteClassTag(const CRuntimeClass* cls);
 
   Mode m_mode;
   std::string m_out;
+  // Loading: the bytes at hand, where the reading stands in them, and where
+  // they begin in the file.
   std::string_view m_in;
   std::size_t m_pos = 0;
+  std::uint64_t m_base = 0;
+  std::uint64_t m_total = 0;  // the file's length
+  CFileReader* m_pFile = nullptr;
+  std::string m_window;  // what m_in shows when reading a file
 
   std::uint32_t m_nextIndex = 1;
   // storing
   std::unordered_map<const CRuntimeClass*, std::uint32_t> m_storedClasses;
+  // The class written last, since a collection writes one class over and over.
+  const CRuntimeClass* m_pLastClass = nullptr;
+  std::uint32_t m_lastClassIndex = 0;
   std::unordered_map<const CObject*, std::uint32_t> m_storedObjects;
   // loading: what each index stands for
   struct Slot {
@@ -147,16 +179,30 @@ class CArchive {
 
 // A keyed collection of one record class: count, then key and record per
 // entry in the map's order. Loading stores each entry in file order, so a key
-// met twice keeps the later record.
+// met twice keeps the later record. Every entry loaded must hold a record
+// (one left with "no object" is a format error); with id, each record takes
+// its key as that member, since that is how the program finds it.
 template <class T>
-void SerializeMap(CArchive& ar, CKeyedMap<T>& map, const CRuntimeClass* cls) {
+void SerializeMap(CArchive& ar, CKeyedMap<T>& map, const CRuntimeClass* cls, std::string T::*id = nullptr) {
   if (ar.IsStoring()) {
-    ar.ReserveObjects(map.GetCount());
-    ar.WriteCount(map.GetCount());
-    for (auto item : map) {
-      ar.WriteString(item.key);
-      ar.WriteObject(item.value);
-    }
+    const std::size_t count = map.GetCount();
+    ar.WriteCount(count);
+    // What the first records take tells about what all of them will.
+    constexpr std::size_t kSample = 64;
+    const std::size_t begin = ar.GetBytes().size();
+    std::size_t written = 0;
+    map.Walk([&](const std::string& key, const T* record) {
+      ar.WriteString(key);
+      // The map owns each record once: no other entry can refer to it.
+      if (record != nullptr) {
+        ar.WriteOwnedObject(*record);
+      } else {
+        ar.WriteObject(nullptr);
+      }
+      if (++written == kSample && count > kSample) {
+        ar.ReserveBytes(ar.GetBytes().size() + 2 * (ar.GetBytes().size() - begin) / kSample * (count - kSample));
+      }
+    });
     return;
   }
   const std::size_t count = ar.ReadCount();
@@ -164,12 +210,26 @@ void SerializeMap(CArchive& ar, CKeyedMap<T>& map, const CRuntimeClass* cls) {
   // must not cost a large allocation before the read fails.
   const std::size_t room = std::min(count, ar.BytesLeft() / 16);
   ar.ReserveObjects(room);
-  map.Reserve(map.GetCount() + room);
+  typename CKeyedMap<T>::CBulkStore store(map, room);
+  bool withoutRecord = false;
   for (std::size_t i = 0; i < count; ++i) {
     std::string key = ar.ReadString();
-    std::unique_ptr<CObject> object = ar.ReadObject(cls);
-    std::unique_ptr<T> record(static_cast<T*>(object.release()));
-    if (auto old = map.SetAt(key, std::move(record))) ar.KeepUntilDone(std::move(old));
+    std::unique_ptr<T> record(static_cast<T*>(ar.ReadObject(cls).release()));
+    if (record == nullptr) {
+      withoutRecord = true;
+    } else if (id != nullptr && record.get()->*id != key) {
+      record.get()->*id = key;
+    }
+    store.Add(std::move(key), std::move(record));
+  }
+  // The records that later entries replaced stay alive until the archive
+  // ends, since a later tag of the same file may still refer to them.
+  for (std::unique_ptr<T>& old : store.Finish()) ar.KeepUntilDone(std::move(old));
+  // A later entry of the same key may have brought its record after all.
+  if (withoutRecord) {
+    for (auto item : map) {
+      if (item.value == nullptr) throw CArchiveException(CArchiveException::badIndex, "entry without a record");
+    }
   }
 }
 

@@ -75,20 +75,24 @@ bool CDocument::OnOpenDocument(const std::string& path) {
   // never an abort.
   unsigned failure = 0;
   FileError error = FileError::none;
+  // Read as it is loaded: a large file is never held whole.
+  CFileReader file;
   try {
-    std::string bytes;
-    error = ReadFileBytes(path, bytes);
+    error = file.Open(path);
     DeleteContents();
     if (error == FileError::none) {
-      CArchive ar(bytes);
+      CArchive ar(file);
       Serialize(ar);
     }
   } catch (const CArchiveException&) {
-    failure = IDP_FAILED_INVALID_FORMAT;
+    // The file's own failure on the way is what ended it.
+    error = file.Error();
+    if (error == FileError::none) failure = IDP_FAILED_INVALID_FORMAT;
   } catch (const std::bad_alloc&) {
     failure = IDP_FAILED_MEMORY_ALLOC;
   }
   if (error != FileError::none) {
+    DeleteContents();
     m_platform.MessageBox(FileErrorMessage(error, path, false), MsgIcon::exclamation, MsgButtons::ok);
     return false;
   }

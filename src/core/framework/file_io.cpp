@@ -166,8 +166,10 @@ constexpr int kSaveLockWaitMs = 10000;
 
 }  // namespace
 
-FileError ReadFileBytes(const std::string& path, std::string& bytes, std::uint64_t maxBytes) {
-  bytes.clear();
+namespace {
+
+// Opens a regular file of at most maxBytes for reading.
+FileError OpenForReading(const std::string& path, std::uint64_t maxBytes, CFileDescriptor& fd, std::uint64_t& size) {
   // A folder, a FIFO or a device is no document, and /dev/zero or a pipe
   // would never end. The check before the open spares a device the open;
   // the one after it holds for what was opened.
@@ -175,13 +177,24 @@ FileError ReadFileBytes(const std::string& path, std::string& bytes, std::uint64
   if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return FileError::accessDenied;
   // Without O_NONBLOCK a FIFO put in its place meanwhile would block the
   // open until a writer came.
-  CFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  fd.Reset(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (fd.Get() < 0) return FromErrno(errno);
   if (::fstat(fd.Get(), &st) != 0) return FromErrno(errno);
   if (!S_ISREG(st.st_mode)) return FileError::accessDenied;
   if (static_cast<std::uint64_t>(st.st_size) > maxBytes) return FileError::tooLarge;
+  size = static_cast<std::uint64_t>(st.st_size);
+  return FileError::none;
+}
+
+}  // namespace
+
+FileError ReadFileBytes(const std::string& path, std::string& bytes, std::uint64_t maxBytes) {
+  bytes.clear();
+  CFileDescriptor fd;
+  std::uint64_t size = 0;
+  if (const FileError error = OpenForReading(path, maxBytes, fd, size); error != FileError::none) return error;
   std::string data;
-  data.reserve(static_cast<std::size_t>(st.st_size));
+  data.reserve(static_cast<std::size_t>(size));
   char chunk[1 << 16];
   for (;;) {
     const ssize_t n = ::read(fd.Get(), chunk, sizeof chunk);
@@ -196,6 +209,35 @@ FileError ReadFileBytes(const std::string& path, std::string& bytes, std::uint64
   }
   bytes = std::move(data);
   return FileError::none;
+}
+
+CFileReader::~CFileReader() {
+  if (m_fd >= 0) ::close(m_fd);
+}
+
+FileError CFileReader::Open(const std::string& path, std::uint64_t maxBytes) {
+  CFileDescriptor fd;
+  std::uint64_t size = 0;
+  if (const FileError error = OpenForReading(path, maxBytes, fd, size); error != FileError::none) return error;
+  if (m_fd >= 0) ::close(m_fd);
+  m_fd = fd.Release();
+  m_size = size;
+  m_read = 0;
+  m_error = FileError::none;
+  return FileError::none;
+}
+
+std::size_t CFileReader::Read(char* into, std::size_t room) {
+  room = static_cast<std::size_t>(std::min<std::uint64_t>(room, m_size - m_read));
+  while (m_fd >= 0 && room > 0) {
+    const ssize_t n = ::read(m_fd, into, room);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) m_error = IoErrorFromErrno(errno);
+    if (n <= 0) break;
+    m_read += static_cast<std::uint64_t>(n);
+    return static_cast<std::size_t>(n);
+  }
+  return 0;
 }
 
 FileError CFileLock::Lock(const std::string& path, int timeoutMs) {

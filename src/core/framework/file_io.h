@@ -31,6 +31,30 @@ inline constexpr std::uint64_t kMaxBinaryFileBytes = std::uint64_t{1} << 30;
 // without waiting on it. An allocation failure leaves as std::bad_alloc.
 FileError ReadFileBytes(const std::string& path, std::string& bytes, std::uint64_t maxBytes = kMaxBinaryFileBytes);
 
+// A file read piece by piece, for a reader that need not hold it whole
+// (a loading archive). It opens what ReadFileBytes opens, and reads the
+// bytes the file held when it was opened, never more.
+class CFileReader {
+ public:
+  CFileReader() = default;
+  ~CFileReader();
+  CFileReader(const CFileReader&) = delete;
+  CFileReader& operator=(const CFileReader&) = delete;
+
+  FileError Open(const std::string& path, std::uint64_t maxBytes = kMaxBinaryFileBytes);
+  // The file's length when it was opened.
+  std::uint64_t Size() const { return m_size; }
+  // Up to room bytes; 0 at the end or after a read error (Error() tells).
+  std::size_t Read(char* into, std::size_t room);
+  FileError Error() const { return m_error; }
+
+ private:
+  int m_fd = -1;
+  std::uint64_t m_size = 0;
+  std::uint64_t m_read = 0;
+  FileError m_error = FileError::none;
+};
+
 // Replaces the file with the bytes. A symbolic link stands for the file it
 // points to, and every check applies to that file: only a regular file that
 // is not read-only is replaced (a FIFO, a device or a folder gives

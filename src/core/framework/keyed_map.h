@@ -12,7 +12,13 @@
 // index is one flat open-addressing table of entry numbers with a stored
 // hash each, so a lookup mostly touches one cache line of the table and
 // one entry.
+//
+// A table of hundreds of thousands of records outgrows the processor's
+// caches, and then a walk or a long load waits on memory at every entry.
+// Walk and CBulkStore are for those: the same order and the same stores,
+// with memory read in the order it lies or asked for before it is needed.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -134,16 +140,8 @@ class CKeyedMap {
     std::string ownKey(key);
     Reserve(m_count + 1);
     const EntryNo n = NewEntry();
-    Entry& e = At(n);
-    e.key = std::move(ownKey);
-    e.value = std::move(value);
-    e.bucket = BucketOf(e.key);
-    e.prev = kNone;
-    e.next = m_heads[e.bucket];
-    if (e.next != kNone) At(e.next).prev = n;
-    m_heads[e.bucket] = n;
+    Link(n, std::move(ownKey), std::move(value));
     Place(Slot{hash, n});
-    ++m_count;
     return nullptr;
   }
 
@@ -181,11 +179,140 @@ class CKeyedMap {
   const_iterator begin() const { return const_iterator(this, 0); }
   const_iterator end() const { return const_iterator(); }
 
+  // Calls f(key, record) for every entry in the map's order, as a loop over
+  // begin() and end() does, and faster on a large map: the 17 chains are
+  // followed side by side, and each record is fetched a few entries before
+  // its turn. f must not add or remove keys.
+  template <class F>
+  void Walk(F&& f) const {
+    std::vector<EntryNo> order(m_count);
+    std::size_t at[kMapBuckets];
+    EntryNo cursor[kMapBuckets];
+    std::size_t start = 0;
+    for (unsigned b = 0; b < kMapBuckets; ++b) {
+      at[b] = start;
+      start += m_bucketCounts[b];
+      cursor[b] = m_heads[b];
+    }
+    // One step of every chain in turn: the steps of different chains do not
+    // wait on each other.
+    for (bool more = true; more;) {
+      more = false;
+      for (unsigned b = 0; b < kMapBuckets; ++b) {
+        if (cursor[b] == kNone) continue;
+        order[at[b]++] = cursor[b];
+        cursor[b] = At(cursor[b]).next;
+        more = true;
+      }
+    }
+    // Each entry is fetched well ahead of its turn, and its record once the
+    // entry is there.
+    constexpr std::size_t kEntryAhead = 16;
+    constexpr std::size_t kRecordAhead = 8;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      if (i + kEntryAhead < order.size()) __builtin_prefetch(&At(order[i + kEntryAhead]));
+      if (i + kRecordAhead < order.size()) __builtin_prefetch(At(order[i + kRecordAhead]).value.get());
+      const Entry& e = At(order[i]);
+      f(e.key, e.value.get());
+    }
+  }
+
+  // A long load: stores records one after another exactly as SetAt would,
+  // but puts them into the index only at the end, in the order of its
+  // slots, since a load of a table larger than the processor's caches would
+  // otherwise wait on memory at every key. Until Finish the map is only to
+  // be added to through this; a store that is dropped unfinished takes its
+  // entries out again.
+  class CBulkStore {
+   public:
+    explicit CBulkStore(CKeyedMap& map, std::size_t expected = 0) : m_map(map) { m_added.reserve(expected); }
+    ~CBulkStore() {
+      // Newest first: each is then the front of its chain.
+      for (auto it = m_added.rbegin(); it != m_added.rend(); ++it) m_map.Unlink(it->entry);
+    }
+    CBulkStore(const CBulkStore&) = delete;
+    CBulkStore& operator=(const CBulkStore&) = delete;
+
+    void Add(std::string key, std::unique_ptr<T> value) {
+      if (m_added.size() == m_added.capacity()) m_added.reserve(std::max<std::size_t>(64, 2 * m_added.size()));
+      const std::uint32_t hash = IndexHash(key);
+      const EntryNo n = m_map.NewEntry();
+      m_map.Link(n, std::move(key), std::move(value));
+      m_added.push_back(Slot{hash, n});
+    }
+
+    // Puts what was added into the index. A key met again keeps the place
+    // of its first entry and takes the later record; the records so
+    // replaced are handed back.
+    std::vector<std::unique_ptr<T>> Finish() {
+      // Every allocation comes first: from the first entry placed on, the
+      // index and the chains must be finished together.
+      std::vector<std::unique_ptr<T>> replaced;
+      replaced.reserve(m_added.size());
+      m_map.Reserve(m_map.m_count);
+      SortByHome(m_map.Mask());
+      for (const Slot& added : m_added) {
+        // The entries themselves are read only where the hashes agree: in
+        // this order they lie all over memory, and the index does not.
+        const std::size_t slot = m_map.FindSlotOfEntry(added);
+        if (slot == kNoSlot) {
+          m_map.Place(added);
+          continue;
+        }
+        std::swap(m_map.At(m_map.m_slots[slot].entry).value, m_map.At(added.entry).value);
+        replaced.push_back(m_map.Unlink(added.entry));
+      }
+      m_added.clear();
+      return replaced;
+    }
+
+   private:
+    // In the order of the slots they start from, keeping the order of
+    // addition among equals (a radix sort, 11 bits at a time).
+    void SortByHome(std::size_t mask) {
+      constexpr unsigned kBits = 11;
+      std::vector<Slot> sorted(m_added.size());
+      for (unsigned shift = 0; (mask >> shift) != 0; shift += kBits) {
+        std::size_t starts[(1u << kBits) + 1] = {};
+        const auto digit = [mask, shift](const Slot& s) { return ((s.hash & mask) >> shift) & ((1u << kBits) - 1); };
+        for (const Slot& s : m_added) ++starts[digit(s) + 1];
+        for (unsigned d = 1; d <= (1u << kBits); ++d) starts[d] += starts[d - 1];
+        for (const Slot& s : m_added) sorted[starts[digit(s)]++] = s;
+        m_added.swap(sorted);
+      }
+    }
+
+    CKeyedMap& m_map;
+    std::vector<Slot> m_added;  // hash and entry, in the order of addition until Finish
+  };
+
  private:
   static constexpr std::size_t kNoSlot = ~std::size_t{0};
 
   std::unique_ptr<T> TakeSlot(std::size_t slot) {
     const EntryNo n = m_slots[slot].entry;
+    std::unique_ptr<T> value = Unlink(n);
+    Unplace(slot);
+    return value;
+  }
+
+  // Puts the new entry at the front of its key's chain.
+  void Link(EntryNo n, std::string key, std::unique_ptr<T> value) {
+    Entry& e = At(n);
+    e.key = std::move(key);
+    e.value = std::move(value);
+    e.bucket = BucketOf(e.key);
+    e.prev = kNone;
+    e.next = m_heads[e.bucket];
+    if (e.next != kNone) At(e.next).prev = n;
+    m_heads[e.bucket] = n;
+    ++m_bucketCounts[e.bucket];
+    ++m_count;
+  }
+
+  // Takes the entry out of its chain (not out of the index) and frees it
+  // for reuse; hands back its record.
+  std::unique_ptr<T> Unlink(EntryNo n) {
     Entry& e = At(n);
     if (e.prev != kNone) {
       At(e.prev).next = e.next;
@@ -193,12 +320,12 @@ class CKeyedMap {
       m_heads[e.bucket] = e.next;
     }
     if (e.next != kNone) At(e.next).prev = e.prev;
+    --m_bucketCounts[e.bucket];
+    --m_count;
     std::unique_ptr<T> value = std::move(e.value);
     e.key = std::string();
     e.next = m_free;
     m_free = n;
-    Unplace(slot);
-    --m_count;
     return value;
   }
 
@@ -230,6 +357,7 @@ class CKeyedMap {
 
   void ClearHeads() {
     for (EntryNo& head : m_heads) head = kNone;
+    for (std::uint32_t& count : m_bucketCounts) count = 0;
   }
 
   std::size_t Mask() const { return m_slots.size() - 1; }
@@ -240,6 +368,16 @@ class CKeyedMap {
       const Slot& s = m_slots[i];
       if (s.entry == kNone) return kNoSlot;
       if (s.hash == hash && SameKey(At(s.entry).key, key)) return i;
+    }
+  }
+
+  // The slot of another entry with the same key as this one (not in the
+  // index yet), or kNoSlot.
+  std::size_t FindSlotOfEntry(Slot entry) const {
+    for (std::size_t i = entry.hash & Mask();; i = (i + 1) & Mask()) {
+      const Slot& s = m_slots[i];
+      if (s.entry == kNone) return kNoSlot;
+      if (s.hash == entry.hash && SameKey(At(s.entry).key, At(entry.entry).key)) return i;
     }
   }
 
@@ -289,6 +427,7 @@ class CKeyedMap {
   std::vector<Slot> m_slots;
   std::size_t m_count = 0;
   EntryNo m_heads[kMapBuckets];
+  std::uint32_t m_bucketCounts[kMapBuckets];  // the length of each chain
 };
 
 }  // namespace nimbulon

@@ -31,9 +31,9 @@ bool IsInStationArea(const StationArea& area, const CStationData& station) {
 
 std::vector<std::string> ListStationsInArea(const CStationTable& stations, const StationArea& area) {
   std::vector<std::string> entries;
-  for (auto item : stations) {
-    if (IsInStationArea(area, *item.value)) entries.push_back(item.key + '\t' + item.value->m_strName);
-  }
+  stations.Walk([&](const std::string& key, const CStationData* station) {
+    if (IsInStationArea(area, *station)) entries.push_back(key + '\t' + station->m_strName);
+  });
   return entries;
 }
 

@@ -129,14 +129,21 @@ bool CStationDoc::FindNearestStation(double longitude, double latitude, std::str
   id.clear();
   bool found = false;
   std::int32_t best = 999999;
-  for (auto item : *m_pStations) {
-    const std::int32_t d = StationDistance(longitude, latitude, *item.value);
-    if (d < best && reports.Lookup(item.value->m_strID) != nullptr) {
-      id = item.value->m_strID;
+  // No station is nearer than its difference in latitude, so one farther
+  // off than that from the best so far needs no trigonometry (with a minute
+  // of margin, and only where latitudes are what they should be).
+  constexpr double kPole = 90.0 * 60.0;
+  const bool bounded = std::fabs(latitude) <= kPole;
+  m_pStations->Walk([&](const std::string&, const CStationData* station) {
+    const double dlat = std::fabs(station->m_dLatitude - latitude);
+    if (bounded && dlat >= best + 1.0 && std::fabs(station->m_dLatitude) <= kPole) return;
+    const std::int32_t d = StationDistance(longitude, latitude, *station);
+    if (d < best && reports.Lookup(station->m_strID) != nullptr) {
+      id = station->m_strID;
       found = true;
       best = d;
     }
-  }
+  });
   return found;
 }
 
@@ -145,15 +152,9 @@ void CStationDoc::Serialize(CArchive& ar) {
     m_pCurrent = nullptr;
     m_nMode = kStationModeBrowse;
   }
-  SerializeMap(ar, *m_pStations, &CStationData::classCStationData);
-  if (ar.IsLoading()) {
-    // Every entry is a record filed under its own ID; the program never
-    // writes anything else, and the rest of it relies on that.
-    for (auto item : *m_pStations) {
-      if (item.value == nullptr) throw CArchiveException(CArchiveException::badIndex, "station without a record");
-      if (item.value->m_strID != item.key) item.value->m_strID = item.key;
-    }
-  }
+  // Every entry is a record filed under its own ID; the program never
+  // writes anything else, and the rest of it relies on that.
+  SerializeMap(ar, *m_pStations, &CStationData::classCStationData, &CStationData::m_strID);
 }
 
 void CStationDoc::DeleteContents() {

@@ -32,18 +32,6 @@ std::unique_ptr<T> TakeRecord(CKeyedMap<T>& table, const T* record) {
   return nullptr;
 }
 
-// After a load every entry must be a record filed under its own station,
-// as the program writes them: "no object" where a record belongs means a
-// damaged file, and a record whose station differs from its key takes the
-// key, by which the set finds it.
-template <class T>
-void CheckLoadedEntries(const CKeyedMap<T>& table) {
-  for (auto item : table) {
-    if (item.value == nullptr) throw CArchiveException(CArchiveException::badIndex, "entry without a record");
-    if (item.value->m_strStation != item.key) item.value->m_strStation = item.key;
-  }
-}
-
 }  // namespace
 
 CNimbxDoc::CNimbxDoc(CPlatformServices& platform, CStationDoc& stations)
@@ -224,11 +212,11 @@ bool CNimbxDoc::CanCloseViews(const std::vector<CView*>& closing) {
 void CNimbxDoc::Serialize(CArchive& ar) {
   // One archive for both collections, so one running index: the first
   // winds-aloft record's class takes the index after the last report.
-  SerializeMap(ar, *m_pReports, &CSAData::classCSAData);
-  if (ar.IsLoading()) CheckLoadedEntries(*m_pReports);
-  SerializeMap(ar, *m_pWindsAloft, &CAlData::classCAlData);
+  // Each entry is a record filed under its station, by which the set finds
+  // it.
+  SerializeMap(ar, *m_pReports, &CSAData::classCSAData, &CSAData::m_strStation);
+  SerializeMap(ar, *m_pWindsAloft, &CAlData::classCAlData, &CAlData::m_strStation);
   if (ar.IsLoading()) {
-    CheckLoadedEntries(*m_pWindsAloft);
     m_pCurrent = nullptr;
     m_pCurrentWinds = nullptr;
     m_nMode = kModeBrowse;

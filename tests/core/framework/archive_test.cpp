@@ -202,6 +202,98 @@ TEST(ArchiveMap, ReferencesMayNotCopyMoreThanTheFileHolds) {
   }
 }
 
+// A collection writes its records as WriteObject writes an object met for
+// the first time, class tags included: on both sides of the index where the
+// wide class tag takes over (the winds-aloft class of a set of 0x7FFD
+// reports or more), and for a second class that comes back after a third.
+TEST(ArchiveMap, WritesWhatWritingEachEntryInTurnWrites) {
+  for (const std::size_t reports : {std::size_t{3}, std::size_t{0x7FFC}, std::size_t{0x7FFD}}) {
+    CKeyedMap<CSAData> first;
+    for (std::size_t i = 0; i < reports; ++i) first.SetAt("R" + std::to_string(i), Report("R" + std::to_string(i)));
+    CKeyedMap<CAlData> second;
+    for (const char* k : {"KSEA", "KJFK", "EGLL"}) {
+      auto w = std::make_unique<CAlData>();
+      w->m_strStation = k;
+      w->m_lSpeed1 = 12;
+      second.SetAt(k, std::move(w));
+    }
+    CArchive collections;
+    SerializeMap(collections, first, &CSAData::classCSAData);
+    SerializeMap(collections, second, &CAlData::classCAlData);
+    SerializeMap(collections, first, &CSAData::classCSAData);
+
+    CArchive entries;
+    auto writeEntries = [&entries](const auto& map) {
+      entries.WriteCount(map.GetCount());
+      for (auto item : map) {
+        entries.WriteString(item.key);
+        entries.WriteObject(item.value);
+      }
+    };
+    writeEntries(first);
+    writeEntries(second);
+    // The same records written a second time would be references: the
+    // third collection is written from copies.
+    std::vector<std::unique_ptr<CSAData>> copies;
+    entries.WriteCount(first.GetCount());
+    for (auto item : first) {
+      copies.push_back(std::make_unique<CSAData>(*item.value));
+      entries.WriteString(item.key);
+      entries.WriteObject(copies.back().get());
+    }
+    EXPECT_TRUE(collections.GetBytes() == entries.GetBytes()) << reports;
+  }
+}
+
+// Loading from a file goes a window at a time: items cross the windows'
+// edges, the longest strings included, and a file cut anywhere fails as
+// the bytes in memory do.
+TEST(ArchiveFile, LoadsAFileLargerThanItsWindowAsTheBytesWould) {
+  testing::CTempDir dir;
+  CKeyedMap<CSAData> map;
+  for (int i = 0; i < 400; ++i) {
+    const std::string key = "K" + std::to_string(i);
+    auto r = Report(key);
+    r->m_strReport = std::string(static_cast<std::size_t>(i % 7 == 0 ? 65535 : 40 + i), static_cast<char>('a' + i % 26));
+    map.SetAt(key, std::move(r));
+  }
+  CArchive out;
+  SerializeMap(out, map, &CSAData::classCSAData);
+  const std::string& bytes = out.GetBytes();
+  ASSERT_GT(bytes.size(), std::size_t{3} << 20);
+  const std::string path = dir.Write("big.wx", bytes);
+
+  CFileReader file;
+  ASSERT_EQ(file.Open(path), FileError::none);
+  CArchive in(file);
+  CKeyedMap<CSAData> back;
+  SerializeMap(in, back, &CSAData::classCSAData);
+  EXPECT_EQ(in.BytesLeft(), 0u);
+  CArchive again;
+  SerializeMap(again, back, &CSAData::classCSAData);
+  CKeyedMap<CSAData> fromBytes;
+  CArchive inBytes(bytes);
+  SerializeMap(inBytes, fromBytes, &CSAData::classCSAData);
+  CArchive expected;
+  SerializeMap(expected, fromBytes, &CSAData::classCSAData);
+  EXPECT_TRUE(again.GetBytes() == expected.GetBytes());
+
+  for (const std::size_t cut : {std::size_t{0}, std::size_t{1}, (std::size_t{1} << 20) + 1, bytes.size() - 1}) {
+    const std::string cutPath = dir.Write("cut.wx", std::string_view(bytes).substr(0, cut));
+    CFileReader cutFile;
+    ASSERT_EQ(cutFile.Open(cutPath), FileError::none);
+    CArchive cutIn(cutFile);
+    CKeyedMap<CSAData> partial;
+    try {
+      SerializeMap(cutIn, partial, &CSAData::classCSAData);
+      ADD_FAILURE() << cut;
+    } catch (const CArchiveException& e) {
+      EXPECT_EQ(e.m_cause, CArchiveException::endOfFile) << cut;
+    }
+    EXPECT_EQ(partial.GetCount(), 0u) << cut;
+  }
+}
+
 // The old encoding stops at 16,381 indexes; past that the wide forms take
 // over exactly where the short ones run out.
 TEST(ArchiveWideForms, ClassReferenceSwitchesAtIndex0x7FFF) {

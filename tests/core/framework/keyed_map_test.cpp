@@ -23,6 +23,18 @@ std::vector<std::string> Keys(const CKeyedMap<Rec>& map) {
   return keys;
 }
 
+std::vector<std::pair<std::string, int>> Walked(const CKeyedMap<Rec>& map) {
+  std::vector<std::pair<std::string, int>> entries;
+  map.Walk([&](const std::string& key, const Rec* r) { entries.emplace_back(key, r ? r->value : -1); });
+  return entries;
+}
+
+std::vector<std::pair<std::string, int>> Iterated(const CKeyedMap<Rec>& map) {
+  std::vector<std::pair<std::string, int>> entries;
+  for (auto item : map) entries.emplace_back(item.key, item.value ? item.value->value : -1);
+  return entries;
+}
+
 TEST(KeyedMapHash, KnownKeysFallInTheirBuckets) {
   struct Case {
     const char* key;
@@ -122,6 +134,7 @@ TEST(KeyedMap, FollowsTheChainModelThroughRandomChanges) {
   for (const auto& chain : model) expected.insert(expected.end(), chain.begin(), chain.end());
   EXPECT_EQ(Keys(map), expected);
   EXPECT_EQ(map.GetCount(), expected.size());
+  EXPECT_EQ(Walked(map), Iterated(map));
 }
 
 // The index through growth and heavy removal: every key of a plain set
@@ -157,6 +170,70 @@ TEST(KeyedMap, FindsExactlyItsKeysThroughGrowthAndRemoval) {
   EXPECT_EQ(map.Lookup("K1"), nullptr);
   map.SetAt("K1", std::make_unique<Rec>(1));
   EXPECT_EQ(Keys(map), std::vector<std::string>{"K1"});
+}
+
+// A bulk store against SetAt one by one, into an empty map and into one
+// that holds keys already: keys met again (in the store and from before)
+// keep their first place and take the last record, removed entries are
+// reused, and the walk sees what iteration sees.
+TEST(KeyedMapBulkStore, StoresAsSetAtOneByOneWould) {
+  for (const bool filled : {false, true}) {
+    std::mt19937 rng(filled ? 3 : 5);
+    CKeyedMap<Rec> one, bulk;
+    if (filled) {
+      for (int i = 0; i < 3000; ++i) {
+        const std::string key = "K" + std::to_string(rng() % 4000);
+        one.SetAt(key, std::make_unique<Rec>(i));
+        bulk.SetAt(key, std::make_unique<Rec>(i));
+      }
+      for (int i = 0; i < 500; ++i) {
+        const std::string key = "K" + std::to_string(rng() % 4000);
+        EXPECT_EQ(one.RemoveKey(key), bulk.RemoveKey(key));
+      }
+    }
+    std::vector<int> replacedByOne, replacedByBulk;
+    typename CKeyedMap<Rec>::CBulkStore store(bulk);
+    for (int i = 0; i < 20000; ++i) {
+      const std::string key = "K" + std::to_string(rng() % 9000);
+      if (auto old = one.SetAt(key, std::make_unique<Rec>(100000 + i))) replacedByOne.push_back(old->value);
+      store.Add(key, std::make_unique<Rec>(100000 + i));
+    }
+    for (auto& old : store.Finish()) replacedByBulk.push_back(old->value);
+    std::sort(replacedByOne.begin(), replacedByOne.end());
+    std::sort(replacedByBulk.begin(), replacedByBulk.end());
+    EXPECT_EQ(replacedByBulk, replacedByOne) << filled;
+    EXPECT_EQ(Iterated(bulk), Iterated(one)) << filled;
+    EXPECT_EQ(Walked(bulk), Iterated(one)) << filled;
+    EXPECT_EQ(bulk.GetCount(), one.GetCount());
+    for (int k = 0; k < 9000; ++k) {
+      const std::string key = "K" + std::to_string(k);
+      const Rec* r = bulk.Lookup(key);
+      ASSERT_EQ(r == nullptr, one.Lookup(key) == nullptr) << key;
+      if (r != nullptr) EXPECT_EQ(r->value, one.Lookup(key)->value) << key;
+    }
+    // The map goes on as any other: removals and new keys after the store.
+    EXPECT_TRUE(bulk.RemoveKey((*bulk.begin()).key));
+    bulk.SetAt("NEW", std::make_unique<Rec>(1));
+    EXPECT_EQ(bulk.Lookup("NEW")->value, 1);
+    EXPECT_EQ(Walked(bulk), Iterated(bulk));
+  }
+}
+
+// A load that fails part way drops its store: the map is as it was.
+TEST(KeyedMapBulkStore, ADroppedStoreLeavesTheMapAsItWas) {
+  CKeyedMap<Rec> map;
+  for (int i = 0; i < 50; ++i) map.SetAt("K" + std::to_string(i), std::make_unique<Rec>(i));
+  const auto before = Iterated(map);
+  {
+    typename CKeyedMap<Rec>::CBulkStore store(map);
+    for (int i = 25; i < 500; ++i) store.Add("K" + std::to_string(i), std::make_unique<Rec>(-i));
+  }
+  EXPECT_EQ(Iterated(map), before);
+  EXPECT_EQ(map.GetCount(), 50u);
+  EXPECT_EQ(map.Lookup("K30")->value, 30);
+  EXPECT_EQ(map.Lookup("K300"), nullptr);
+  map.SetAt("K300", std::make_unique<Rec>(300));
+  EXPECT_EQ(Walked(map), Iterated(map));
 }
 
 TEST(KeyedMap, KeysAndRecordsStayPutWhileTheMapGrows) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <new>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -506,6 +508,43 @@ TEST_F(StationDocTest, NearestStationCountsOnlyStationsWithAReport) {
   reports.SetAt("KPDX", std::make_unique<CSAData>());
   EXPECT_TRUE(doc.FindNearestStation(0, 0, id, reports));
   EXPECT_EQ(id, "KPDX");
+}
+
+// The search skips stations that cannot be nearer than the best so far:
+// against the whole walk over many stations it finds the same, ties in
+// whole minutes, stations with no report, latitudes past the poles and
+// positions that are not numbers included.
+TEST_F(StationDocTest, NearestStationIsTheWholeWalksFirstNearest) {
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<double> lon(-10800, 10800), lat(-5400, 5400), near(-30, 30);
+  CKeyedMap<CSAData> reports;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string id = "S" + std::to_string(i);
+    double la = i % 3 == 0 ? 2800 + near(rng) : lat(rng);
+    if (i % 97 == 0) la = (i % 2 ? 1 : -1) * (5400 + 1 + i % 3000);  // past a pole
+    if (i == 500) la = std::nan("");
+    Add(id, i % 3 == 0 ? -7300 + near(rng) : lon(rng), la);
+    if (i % 4 != 1) reports.SetAt(id, std::make_unique<CSAData>());
+  }
+  // Past the north pole and on the far side of the globe, which the
+  // distance takes as right at the first point, far off in latitude.
+  Add("PAST", -7300 + 10800, 10800 - 2800);
+  reports.SetAt("PAST", std::make_unique<CSAData>());
+  const std::pair<double, double> points[] = {{-7300, 2800}, {0, 0}, {10000, -5000}, {-7300, 9000}, {0, 5400}};
+  for (const auto& [plon, plat] : points) {
+    std::string expected;
+    std::int32_t best = 999999;
+    for (auto item : doc.GetStations()) {
+      const std::int32_t d = CStationDoc::StationDistance(plon, plat, *item.value);
+      if (d < best && reports.Contains(item.key)) {
+        best = d;
+        expected = item.key;
+      }
+    }
+    std::string id;
+    EXPECT_TRUE(doc.FindNearestStation(plon, plat, id, reports));
+    EXPECT_EQ(id, expected) << plon << "," << plat;
+  }
 }
 
 TEST_F(StationDocTest, NearestStationOfAWeatherSet) {
