@@ -15,8 +15,9 @@
 //
 // A table of hundreds of thousands of records outgrows the processor's
 // caches, and then a walk or a long load waits on memory at every entry.
-// Walk and CBulkStore are for those: the same order and the same stores,
-// with memory read in the order it lies or asked for before it is needed.
+// Walk, CBulkStore and Prefetch are for those: the same order and the same
+// stores, with memory read in the order it lies or asked for before it is
+// needed.
 
 #include <algorithm>
 #include <cstddef>
@@ -27,6 +28,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "core/framework/prefetch.h"
 
 namespace nimbulon {
 
@@ -210,10 +213,31 @@ class CKeyedMap {
     constexpr std::size_t kEntryAhead = 16;
     constexpr std::size_t kRecordAhead = 8;
     for (std::size_t i = 0; i < order.size(); ++i) {
-      if (i + kEntryAhead < order.size()) __builtin_prefetch(&At(order[i + kEntryAhead]));
-      if (i + kRecordAhead < order.size()) __builtin_prefetch(At(order[i + kRecordAhead]).value.get());
+      if (i + kEntryAhead < order.size()) PrefetchMemory(&At(order[i + kEntryAhead]));
+      if (i + kRecordAhead < order.size()) {
+        if (const T* ahead = At(order[i + kRecordAhead]).value.get()) PrefetchMemory(ahead);
+      }
       const Entry& e = At(order[i]);
       f(e.key, e.value.get());
+    }
+  }
+
+  // For a run of stores or lookups whose keys are known ahead: asks for the
+  // index slot the key starts at; asked again a few keys later with entry
+  // true, once that slot is there, also for the entry it names.
+  void Prefetch(std::string_view key, bool entry = false) const {
+    if (m_slots.empty()) return;
+    const std::uint32_t hash = IndexHash(key);
+    if (!entry) {
+      PrefetchMemory(&m_slots[hash & Mask()]);
+      return;
+    }
+    // The first slot of the same hash: almost always the key's own.
+    for (std::size_t i = hash & Mask(); m_slots[i].entry != kNone; i = (i + 1) & Mask()) {
+      if (m_slots[i].hash == hash) {
+        PrefetchMemory(&At(m_slots[i].entry));
+        return;
+      }
     }
   }
 

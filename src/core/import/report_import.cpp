@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/framework/prefetch.h"
 #include "core/framework/text_line_reader.h"
 #include "core/framework/utc_time.h"
 #include "core/import/report_decoder.h"
@@ -24,9 +25,6 @@ namespace {
 // A file smaller than this is decoded on the calling thread: starting
 // threads would cost more than they save.
 constexpr std::uint64_t kParallelBytes = std::uint64_t{1} << 20;
-// Beyond this many decoding threads the threads that read the file and
-// fill the table set the pace anyway.
-constexpr unsigned kMaxThreads = 8;
 // A batch is this many lines, or fewer when their text reaches kBatchBytes.
 constexpr std::size_t kBatchLines = 1024;
 constexpr std::size_t kBatchBytes = std::size_t{1} << 18;
@@ -92,6 +90,7 @@ class CLineBatch {
     try {
       for (; m_decoded < m_lines.size(); ++m_decoded) {
         const std::size_t i = m_decoded;
+        PrefetchRecords(i);
         m_accepted[i] = 0;
         m_keyEnds[i] = m_keys.size();
         if (m_lines[i].tooLong) continue;
@@ -128,6 +127,12 @@ class CLineBatch {
     // change the source.
     const std::function<bool(const CSAData&)>* const keep = source.keep ? &source.keep : nullptr;
     for (std::size_t i = 0; i < m_decoded; ++i) {
+      // The table is far larger than the cache of this thread: where each
+      // station goes is asked for a few lines before its turn.
+      if (i + kSlotAhead < m_decoded && m_accepted[i + kSlotAhead] != 0) reports.Prefetch(Station(i + kSlotAhead));
+      if (i + kEntryAhead < m_decoded && m_accepted[i + kEntryAhead] != 0) {
+        reports.Prefetch(Station(i + kEntryAhead), true);
+      }
       progress.Update(m_positions[i]);
       if (m_accepted[i] == 0) {
         ++counts.unknownFormat;
@@ -166,6 +171,26 @@ class CLineBatch {
     std::size_t end;  // in m_text
     bool tooLong;
   };
+
+  // How many lines ahead the storing asks for a station's index slot, and
+  // then for its entry.
+  static constexpr std::size_t kSlotAhead = 12;
+  static constexpr std::size_t kEntryAhead = 6;
+
+  // A record that came back from the table was last touched long ago, on
+  // another thread: it is asked for a few lines before it is decoded into,
+  // and its report text a little later, once the record is there.
+  void PrefetchRecords(std::size_t i) const {
+    if (i + 4 < m_lines.size()) {
+      if (const CSAData* ahead = m_records[i + 4].get()) {
+        PrefetchMemory(ahead);
+        PrefetchMemory(reinterpret_cast<const char*>(ahead) + 64);
+      }
+    }
+    if (i + 2 < m_lines.size()) {
+      if (const CSAData* ahead = m_records[i + 2].get()) PrefetchMemory(ahead->m_strReport.data());
+    }
+  }
 
   void Add(std::string_view text, bool tooLong, std::uint64_t position) {
     m_text.append(text);
@@ -343,9 +368,10 @@ unsigned DecodingThreads(const CTextLineReader& reader, const ImportOptions& opt
   if (options.threads < 0) return 0;
   if (options.threads > 0) return static_cast<unsigned>(options.threads);
   if (reader.Size() < kParallelBytes) return 0;
-  // The calling thread stores and one more thread reads.
+  // The calling thread stores and one more thread reads; every other
+  // processor decodes.
   const unsigned processors = std::thread::hardware_concurrency();
-  return processors < 2 ? 0 : std::clamp(processors - 2, 1u, kMaxThreads);
+  return processors < 2 ? 0 : std::max(processors - 2, 1u);
 }
 
 }  // namespace

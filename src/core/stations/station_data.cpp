@@ -89,16 +89,33 @@ std::string CStationData::FormatCoordinate(bool longitude, double minutes) {
   return buf;
 }
 
-double CStationData::ParseCoordinate(const std::string& input, CoordKind kind) {
+double CStationData::ParseCoordinate(std::string_view input, CoordKind kind) {
   const bool isLatitude = kind == CoordKind::latitude;
-  std::string text = input;
-  if (!text.empty() && text[0] == '-') {
-    text[0] = isLatitude ? 'S' : 'W';
-  } else if (text.empty() || !IsHemisphere(text[0])) {
-    text.insert(text.begin(), isLatitude ? 'N' : 'E');
+  // The text with its letter and a default for what it leaves out, put
+  // together on the stack for the usual short texts.
+  static constexpr std::string_view kTail = "\260 00.00";
+  const std::size_t room = input.size() + 1 + kTail.size();
+  char stack[64];
+  std::string heap;
+  if (room > sizeof stack) heap.resize(room);
+  char* const out = room > sizeof stack ? heap.data() : stack;
+  std::size_t size = 0;
+  if (!input.empty() && input[0] == '-') {
+    out[size++] = isLatitude ? 'S' : 'W';
+    input.remove_prefix(1);
+  } else if (input.empty() || !IsHemisphere(input[0])) {
+    out[size++] = isLatitude ? 'N' : 'E';
   }
-  if (text.size() < 2) text = "N000\260 00.00'";
-  text += "\260 00.00";
+  input.copy(out + size, input.size());
+  size += input.size();
+  if (size < 2) {
+    static constexpr std::string_view kZero = "N000\260 00.00'";
+    kZero.copy(out, kZero.size());
+    size = kZero.size();
+  }
+  kTail.copy(out + size, kTail.size());
+  size += kTail.size();
+  const std::string_view text(out, size);
 
   // The pattern letter, digits, run of degree signs and blanks, token; the
   // pieces it does not reach read as 0.
@@ -125,7 +142,7 @@ double CStationData::ParseCoordinate(const std::string& input, CoordKind kind) {
       while (i < text.size() && IsSpace(text[i])) ++i;
       std::size_t end = i;
       while (end < text.size() && !IsSpace(text[end])) ++end;
-      minutes = LeadingNumber(std::string_view(text).substr(i, end - i));
+      minutes = LeadingNumber(text.substr(i, end - i));
     }
   }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/framework/object.h"
 
@@ -47,7 +48,7 @@ class CStationData : public CObject {
   static std::string FormatCoordinate(bool longitude, double minutes);
   // Minutes of arc from a loosely typed coordinate text; never fails.
   // The kind of the box decides the hemisphere of a text without a letter.
-  static double ParseCoordinate(const std::string& text, CoordKind kind);
+  static double ParseCoordinate(std::string_view text, CoordKind kind);
   // Rewrites a coordinate text in place into the 8-character compact form
   // (N0472697).
   static void CompactCoordinate(std::string& text);

@@ -48,9 +48,22 @@ long long ReadInteger(std::string_view s) {
 }
 
 // N0472697 -> N047 26.97, the text box form of the same coordinate.
-double ReadCompact(const std::string& field, CoordKind kind) {
-  const std::string text = field.substr(0, 4) + " " + field.substr(4, 2) + "." + field.substr(6, 2);
-  return CStationData::ParseCoordinate(text, kind);
+double ReadCompact(std::string_view field, CoordKind kind) {
+  const char text[] = {field[0], field[1], field[2], field[3], ' ', field[4], field[5], '.', field[6], field[7]};
+  return CStationData::ParseCoordinate(std::string_view(text, sizeof text), kind);
+}
+
+// Calls field(text) for every field of the line, in order (SplitFields).
+template <class F>
+void EachField(std::string_view line, F&& field) {
+  const std::size_t first = line.find(',');
+  if (first == std::string_view::npos || first == 0) return;
+  for (;;) {
+    const std::size_t comma = line.find(',');
+    field(Trim(line.substr(0, comma)));
+    if (comma == std::string_view::npos) break;
+    line.remove_prefix(comma + 1);
+  }
 }
 
 // How many characters of what a record keeps of a UTF-8 line (its ID and
@@ -71,19 +84,22 @@ std::int32_t UnheldInRecord(std::string_view utf8Line) {
 
 std::vector<std::string> SplitFields(std::string_view line) {
   std::vector<std::string> fields;
-  const std::size_t first = line.find(',');
-  if (first == std::string_view::npos || first == 0) return fields;
-  for (;;) {
-    const std::size_t comma = line.find(',');
-    fields.emplace_back(Trim(line.substr(0, comma)));
-    if (comma == std::string_view::npos) break;
-    line.remove_prefix(comma + 1);
-  }
+  EachField(line, [&fields](std::string_view field) { fields.emplace_back(field); });
   return fields;
 }
 
-bool ReadFields(const std::vector<std::string>& fields, CStationData& record) {
-  if (fields.size() < 6) return false;
+WinPlannerFields SplitFieldViews(std::string_view line) {
+  WinPlannerFields fields;
+  EachField(line, [&fields](std::string_view field) {
+    if (fields.count < WinPlannerFields::kRead) fields.first[fields.count] = field;
+    ++fields.count;
+  });
+  return fields;
+}
+
+bool ReadFields(const WinPlannerFields& line, CStationData& record) {
+  const auto& fields = line.first;
+  if (line.count < 6) return false;
   // A line without an identifier cannot be stored as a location.
   if (fields[0].empty() || fields[0].size() > kLongestStationId) return false;
   record.m_strID = fields[0];
@@ -96,7 +112,7 @@ bool ReadFields(const std::vector<std::string>& fields, CStationData& record) {
   if (fields[5].size() < kCompactLength) return false;
   record.m_dLongitude = ReadCompact(fields[5], CoordKind::longitude);
   record.m_lAltitude = 0;
-  if (fields.size() >= 8) {
+  if (line.count >= 8) {
     const long long altitude = std::clamp<long long>(ReadInteger(fields[7]), std::numeric_limits<std::int32_t>::min(),
                                                      std::numeric_limits<std::int32_t>::max());
     record.m_lAltitude = static_cast<std::int32_t>(altitude);
@@ -104,7 +120,7 @@ bool ReadFields(const std::vector<std::string>& fields, CStationData& record) {
   return true;
 }
 
-bool CStationData::ReadWinPlannerLine(const std::string& line) { return ReadFields(SplitFields(line), *this); }
+bool CStationData::ReadWinPlannerLine(const std::string& line) { return ReadFields(SplitFieldViews(line), *this); }
 
 CStationDoc::ImportRead CStationDoc::ReadImportFile(const std::string& path, ImportCounts& counts,
                                                     bool showProgress) {

@@ -209,7 +209,9 @@ TEST(KeyedMapBulkStore, StoresAsSetAtOneByOneWould) {
       const std::string key = "K" + std::to_string(k);
       const Rec* r = bulk.Lookup(key);
       ASSERT_EQ(r == nullptr, one.Lookup(key) == nullptr) << key;
-      if (r != nullptr) EXPECT_EQ(r->value, one.Lookup(key)->value) << key;
+      if (r != nullptr) {
+        EXPECT_EQ(r->value, one.Lookup(key)->value) << key;
+      }
     }
     // The map goes on as any other: removals and new keys after the store.
     EXPECT_TRUE(bulk.RemoveKey((*bulk.begin()).key));
