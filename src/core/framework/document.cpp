@@ -75,6 +75,8 @@ bool CDocument::OnOpenDocument(const std::string& path) {
   // never an abort.
   unsigned failure = 0;
   FileError error = FileError::none;
+  // What a save of this file killed midway left beside it goes first.
+  RemoveStaleSaves(path);
   // Read as it is loaded: a large file is never held whole.
   CFileReader file;
   try {

@@ -1,5 +1,6 @@
 #include "core/framework/file_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -111,15 +112,78 @@ bool IsFileName(const std::string& name) { return !name.empty() && name != "." &
 std::mutex g_lockMutex;
 std::vector<CFileLock*> g_heldLocks;
 
-// A short unique name beside the target: a target name of the longest
-// length the file system allows still has room for its temporary file.
-std::string TemporaryName() {
-  static constexpr char kLetters[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+// Temporary files of a save are named after the file, ".NAME.saving-"
+// then ten random letters and "~", so that what a save killed midway left
+// can be told from anything else in the folder. A name too long for that
+// within the longest name a folder takes is cut, and its hash tells it
+// from other long names.
+constexpr std::size_t kMaxFileName = 255;
+constexpr char kTemporaryLetters[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+constexpr std::size_t kTemporaryRandom = 10;
+constexpr std::string_view kTemporaryMark = ".saving-";
+
+std::string TemporaryPrefix(const std::string& name) {
+  const std::size_t fixed = 1 + kTemporaryMark.size() + kTemporaryRandom + 1;
+  if (name.size() + fixed <= kMaxFileName) return "." + name + std::string(kTemporaryMark);
+  std::uint32_t hash = 2166136261u;  // FNV-1a: the same in every build
+  for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  char hex[8];
+  const auto end = std::to_chars(hex, hex + sizeof hex, hash, 16).ptr;
+  const std::string tag = "~" + std::string(static_cast<std::size_t>(8 - (end - hex)), '0') + std::string(hex, end);
+  return "." + name.substr(0, kMaxFileName - fixed - tag.size()) + tag + std::string(kTemporaryMark);
+}
+
+std::string TemporaryName(const std::string& prefix) {
   std::random_device random;
-  std::string name = ".saving-";
-  for (int i = 0; i < 10; ++i) name.push_back(kLetters[random() % (sizeof kLetters - 1)]);
+  std::string name = prefix;
+  for (std::size_t i = 0; i < kTemporaryRandom; ++i) {
+    name.push_back(kTemporaryLetters[random() % (sizeof kTemporaryLetters - 1)]);
+  }
   return name + "~";
 }
+
+bool IsTemporaryOf(std::string_view entry, std::string_view prefix) {
+  if (entry.size() != prefix.size() + kTemporaryRandom + 1 || entry.substr(0, prefix.size()) != prefix) return false;
+  if (entry.back() != '~') return false;
+  const std::string_view random = entry.substr(prefix.size(), kTemporaryRandom);
+  return random.find_first_not_of(kTemporaryLetters) == std::string_view::npos;
+}
+
+// Removes the temporaries of saves of the file (name, in the open folder)
+// that no save holds any more. The caller holds the file's lock, so no save
+// of it is between creating its temporary and locking it.
+void RemoveStaleTemporaries(int dirFd, const std::string& name) {
+  const std::string prefix = TemporaryPrefix(name);
+  std::vector<std::string> found;
+  {
+    // Listed through a descriptor of its own: closedir closes it.
+    const int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0) return;
+    DIR* folder = ::fdopendir(listFd);
+    if (folder == nullptr) {
+      ::close(listFd);
+      return;
+    }
+    while (const dirent* entry = ::readdir(folder)) {
+      if (IsTemporaryOf(entry->d_name, prefix)) found.emplace_back(entry->d_name);
+    }
+    ::closedir(folder);
+  }
+  for (const std::string& temp : found) {
+    CFileDescriptor fd(::openat(dirFd, temp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat opened {};
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &opened) != 0 || !S_ISREG(opened.st_mode)) continue;
+    // A save that runs holds its temporary's lock until it is done.
+    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) continue;
+    struct stat named {};
+    if (::fstatat(dirFd, temp.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != opened.st_dev ||
+        named.st_ino != opened.st_ino) {
+      continue;
+    }
+    ::unlinkat(dirFd, temp.c_str(), 0);
+  }
+}
+
 
 // The process's file creation mask, without changing it (umask() can only
 // be read by setting it, which would race with other threads).
@@ -312,6 +376,43 @@ detail::SaveWriteFunction detail::SetSaveWriteForTesting(SaveWriteFunction write
   return std::exchange(g_pfnSaveWrite, write != nullptr ? write : SystemWrite);
 }
 
+// The lock this program holds on the file (name, in the open folder), if
+// any: a lock on the file itself, or on the folder when the file does not
+// exist yet.
+class CHeldLocks {
+ public:
+  static CFileLock* Of(int dirFd, const std::string& name, bool exists, const struct stat& file);
+};
+
+CFileLock* CHeldLocks::Of(int dirFd, const std::string& name, bool exists, const struct stat& file) {
+  struct stat folder {};
+  ::fstat(dirFd, &folder);
+  std::lock_guard<std::mutex> guard(g_lockMutex);
+  for (CFileLock* lock : g_heldLocks) {
+    const bool match = lock->m_bFolder ? !exists && lock->m_uDevice == folder.st_dev &&
+                                             lock->m_uInode == folder.st_ino && lock->m_strName == name
+                                       : exists && lock->m_uDevice == file.st_dev && lock->m_uInode == file.st_ino;
+    if (match) return lock;
+  }
+  return nullptr;
+}
+
+void RemoveStaleSaves(const std::string& path) {
+  const std::filesystem::path target = ResolveTarget(path);
+  const std::string name = target.filename().string();
+  if (!IsFileName(name)) return;
+  CFileDescriptor dir(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.Get() < 0) return;
+  struct stat file {};
+  const bool exists = ::fstatat(dir.Get(), name.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0;
+  if (exists && !S_ISREG(file.st_mode)) return;
+  // Only while no other program changes the file: a save that runs now
+  // may have made its temporary and not yet locked it.
+  CFileLock own;
+  if (CHeldLocks::Of(dir.Get(), name, exists, file) == nullptr && own.Lock(target.string(), 0) != FileError::none) return;
+  RemoveStaleTemporaries(dir.Get(), name);
+}
+
 FileError WriteFileSafely(const std::string& path, std::string_view bytes) {
   const std::filesystem::path target = ResolveTarget(path);
   const std::string name = target.filename().string();
@@ -343,19 +444,7 @@ FileError WriteFileSafely(const std::string& path, std::string_view bytes) {
   if (const FileError error = checkTarget(); error != FileError::none) return error;
 
   // The lock of this program's own read-change-save, else one for the save.
-  CFileLock* held = nullptr;
-  {
-    struct stat folder {};
-    ::fstat(dir.Get(), &folder);
-    std::lock_guard<std::mutex> guard(g_lockMutex);
-    for (CFileLock* lock : g_heldLocks) {
-      const bool match = lock->m_bFolder ? statError == ENOENT && lock->m_uDevice == folder.st_dev &&
-                                               lock->m_uInode == folder.st_ino && lock->m_strName == name
-                                         : statError == 0 && lock->m_uDevice == old.st_dev &&
-                                               lock->m_uInode == old.st_ino;
-      if (match) held = lock;
-    }
-  }
+  CFileLock* const held = CHeldLocks::Of(dir.Get(), name, statError == 0, old);
   CFileLock own;
   if (held == nullptr) {
     // Any other failure to lock is left to the save itself to report.
@@ -363,6 +452,7 @@ FileError WriteFileSafely(const std::string& path, std::string_view bytes) {
     // It may have been replaced while the save waited.
     if (const FileError error = checkTarget(); error != FileError::none) return error;
   }
+  if (syncFolder) RemoveStaleTemporaries(dir.Get(), name);
 
   // The new file keeps the old one's permissions: a private file stays
   // private.
@@ -371,8 +461,9 @@ FileError WriteFileSafely(const std::string& path, std::string_view bytes) {
 
   CFileDescriptor out;
   std::string temp;
+  const std::string prefix = TemporaryPrefix(name);
   for (int attempt = 0; attempt < 100 && out.Get() < 0; ++attempt) {
-    temp = TemporaryName();
+    temp = TemporaryName(prefix);
     out.Reset(::openat(dir.Get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (out.Get() < 0 && errno != EEXIST) return FromErrno(errno);
   }

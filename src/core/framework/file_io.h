@@ -68,6 +68,13 @@ class CFileReader {
 // gives accessDenied.
 FileError WriteFileSafely(const std::string& path, std::string_view bytes);
 
+// Removes what saves of the file that never finished left beside it (a
+// program killed in the middle of a save): the temporaries of its saves that
+// no running save holds, and nothing else. Only while no other program
+// holds the file's lock. Opening a document does this, and so does every
+// safe save of the file.
+void RemoveStaleSaves(const std::string& path);
+
 // An advisory lock (flock) on a file for the whole of a read-change-save,
 // so that two programs changing one file take turns instead of losing one
 // change. A safe save puts a new file in the old one's place; the lock
@@ -90,6 +97,7 @@ class CFileLock {
 
  private:
   friend FileError WriteFileSafely(const std::string& path, std::string_view bytes);
+  friend class CHeldLocks;
   // 0 or the errno value of the failure (EWOULDBLOCK: the time ran out).
   int Acquire(const std::string& path, int timeoutMs);
   // After a save: the lock moves to the new file at the path.

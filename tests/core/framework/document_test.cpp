@@ -109,10 +109,13 @@ TEST(Document, SaveThenOpenKeepsTheRecordsAndClearsModified) {
   EXPECT_EQ(doc.GetPathName(), dir.File("mine.wx"));
   EXPECT_EQ(doc.GetTitle(), "mine.wx");
 
+  // What a save killed midway left beside it goes as the file opens.
+  dir.Write(".mine.wx.saving-0123456789~", "half");
   CReportsDoc again(platform);
   ASSERT_TRUE(again.OnOpenDocument(dir.File("mine.wx")));
   EXPECT_NE(again.m_reports.Lookup("KSEA"), nullptr);
   EXPECT_TRUE(platform.messages.empty());
+  EXPECT_FALSE(std::filesystem::exists(dir.File(".mine.wx.saving-0123456789~")));
 }
 
 TEST(Document, FailedSaveKeepsTheOldFileAndTheModifiedFlag) {

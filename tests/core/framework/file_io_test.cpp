@@ -1,6 +1,9 @@
 #include "core/framework/file_io.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -290,6 +293,89 @@ pid_t Fork(Body body) {
 bool Succeeded(pid_t pid) {
   int status = 0;
   return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A save killed midway (kill -9) leaves its temporary beside the file. The
+// next open (RemoveStaleSaves) or save of the file removes the temporaries
+// of that file's saves that no running save holds, and nothing else: not
+// another file's, not one a save still holds, not what merely looks alike.
+TEST(FileIo, TheNextOpenOrSaveRemovesWhatAKilledSaveLeft) {
+  namespace fs = std::filesystem;
+  for (const bool byOpen : {true, false}) {
+    for (const std::string& name : {std::string("set.wx"), std::string(255, 'n')}) {
+      CTempDir dir;
+      const std::string path = dir.Write(name, "old");
+      std::string tooShort = ".";
+      tooShort += name.substr(0, 200);
+      tooShort += ".saving-abcdefghi~";
+      const std::vector<std::string> others = {
+          ".other.wx.saving-abcdefghij~",  // another file's
+          ".saving-abcdefghij~",           // earlier versions' unnamed form
+          tooShort,                        // nine letters
+          ".set.wx.saving-ABCDEFGHIJ~",    // capitals
+          "set.wx.saving-abcdefghij~",     // not hidden
+      };
+      for (const std::string& other : others) dir.Write(other, "x");
+      const std::vector<std::string> before = Names(dir.Path());
+
+      int started[2];
+      ASSERT_EQ(pipe(started), 0);
+      const pid_t saver = fork();
+      if (saver == 0) {
+        static int startedFd;
+        startedFd = started[1];
+        detail::SetSaveWriteForTesting([](int, const void*, std::size_t) -> long {
+          char c = 's';
+          if (write(startedFd, &c, 1) != 1) _exit(3);
+          pause();
+          return -1;
+        });
+        WriteFileSafely(path, "new");
+        _exit(2);
+      }
+      char c;
+      ASSERT_EQ(read(started[0], &c, 1), 1);
+      close(started[0]);
+      close(started[1]);
+      std::vector<std::string> during = Names(dir.Path());
+      ASSERT_EQ(during.size(), before.size() + 1);
+      // While the save runs its temporary stays.
+      RemoveStaleSaves(path);
+      EXPECT_EQ(Names(dir.Path()), during);
+
+      kill(saver, SIGKILL);
+      int status = 0;
+      ASSERT_EQ(waitpid(saver, &status, 0), saver);
+      EXPECT_EQ(Names(dir.Path()), during);
+      EXPECT_EQ(ReadAll(path), "old");
+
+      // Another temporary of this file, which a save holds, stays too.
+      std::string live;
+      for (const std::string& n : during) {
+        if (std::find(before.begin(), before.end(), n) == before.end()) live = n;
+      }
+      ASSERT_GT(live.size(), 2u);
+      char& letter = live[live.size() - 2];
+      letter = letter == 'q' ? 'r' : 'q';
+      const int held = open(dir.File(live).c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+      ASSERT_GE(held, 0);
+      ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+      if (byOpen) {
+        RemoveStaleSaves(path);
+        EXPECT_EQ(ReadAll(path), "old");
+      } else {
+        ASSERT_EQ(WriteFileSafely(path, "next"), FileError::none);
+        EXPECT_EQ(ReadAll(path), "next");
+      }
+      std::vector<std::string> expected = before;
+      expected.push_back(live);
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(Names(dir.Path()), expected) << byOpen << " " << name.size();
+      close(held);
+      EXPECT_TRUE(fs::remove(dir.File(live)));
+    }
+  }
 }
 
 // Two saves of one file at once once shared one temporary file and mixed
