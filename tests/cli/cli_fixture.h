@@ -43,7 +43,10 @@ class CliTest : public ::testing::Test {
     std::string cmd = environment;
     if (!env.empty()) cmd += "env " + env + " ";
     cmd += Quote(program);
-    for (const auto& a : args) cmd += " " + Quote(a);
+    for (const auto& a : args) {
+      cmd += ' ';
+      cmd += Quote(a);
+    }
     const std::string in = dir.Write("stdin.txt", input);
     cmd += " <" + Quote(in) + " 2>" + Quote(dir.File("stderr.txt"));
     Result r;

@@ -252,7 +252,7 @@ TEST_F(CliTest, ReferencesThatCopyMoreThanTheFileAreAFormatError) {
     CArchive out;
     out.WriteCount(kReferences + 1);
     for (int i = 0; i <= kReferences; ++i) {
-      out.WriteString(i == 0 ? std::string("KSEA") : "K" + std::to_string(i));
+      out.WriteString(i == 0 ? std::string("KSEA") : testing::Numbered("K", i));
       out.WriteObject(&record);
     }
     if (weather) out.WriteCount(0);

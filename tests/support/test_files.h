@@ -49,6 +49,14 @@ inline std::string FirstLines(const std::string& text, int n) {
   return text.substr(0, end);
 }
 
+// A name and a number: Numbered("K", 12) is "K12". Built in steps, since
+// GCC 12 warns (-Wrestrict) about "K" + std::to_string(12) in release builds.
+inline std::string Numbered(std::string_view prefix, unsigned long long n) {
+  std::string name(prefix);
+  name += std::to_string(n);
+  return name;
+}
+
 inline std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

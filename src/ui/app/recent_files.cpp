@@ -45,7 +45,10 @@ void CRecentFileList::Remove(const std::string& path) {
 }
 
 std::string CRecentFileList::MenuText(int index) const {
-  std::string text = "&" + std::to_string(index + 1) + " ";
+  // Built in steps: GCC 12 warns (-Wrestrict) about "&" + std::string.
+  std::string text = "&";
+  text += std::to_string(index + 1);
+  text += ' ';
   for (char c : m_paths.at(static_cast<std::size_t>(index))) {
     text += c;
     if (c == '&') text += '&';

@@ -187,7 +187,7 @@ TEST(ArchiveMap, ReferencesMayNotCopyMoreThanTheFileHolds) {
       out.WriteObject(later.get());
     }
     for (int i = 0; i < kReferences; ++i) {
-      out.WriteString("K" + std::to_string(i));
+      out.WriteString(testing::Numbered("K", i));
       out.WriteObject(big.get());
     }
     ASSERT_LT(out.GetBytes().size(), 80000u);
@@ -252,7 +252,7 @@ TEST(ArchiveFile, LoadsAFileLargerThanItsWindowAsTheBytesWould) {
   testing::CTempDir dir;
   CKeyedMap<CSAData> map;
   for (int i = 0; i < 400; ++i) {
-    const std::string key = "K" + std::to_string(i);
+    const std::string key = testing::Numbered("K", i);
     auto r = Report(key);
     r->m_strReport = std::string(static_cast<std::size_t>(i % 7 == 0 ? 65535 : 40 + i), static_cast<char>('a' + i % 26));
     map.SetAt(key, std::move(r));

@@ -9,8 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "support/test_files.h"
+
 namespace nimbulon {
 namespace {
+
+using testing::Numbered;
 
 struct Rec {
   explicit Rec(int v) : value(v) {}
@@ -118,7 +122,7 @@ TEST(KeyedMap, FollowsTheChainModelThroughRandomChanges) {
   CKeyedMap<Rec> map;
   std::mt19937 rng(7);
   for (int step = 0; step < 20000; ++step) {
-    const std::string key = "K" + std::to_string(rng() % 800);
+    const std::string key = Numbered("K", rng() % 800);
     auto& chain = model[BucketOf(key)];
     const bool present = std::find(chain.begin(), chain.end(), key) != chain.end();
     if (rng() % 3 == 0) {
@@ -146,7 +150,7 @@ TEST(KeyedMap, FindsExactlyItsKeysThroughGrowthAndRemoval) {
   std::mt19937 rng(11);
   for (int step = 0; step < 60000; ++step) {
     // Keys of the shape of station identifiers, many sharing a bucket.
-    const std::string key = "K" + std::to_string(rng() % 5000);
+    const std::string key = Numbered("K", rng() % 5000);
     auto& chain = model[BucketOf(key)];
     if (step > 30000 && rng() % 2 == 0) {
       EXPECT_EQ(map.RemoveKey(key), keys.erase(key) == 1);
@@ -157,7 +161,7 @@ TEST(KeyedMap, FindsExactlyItsKeysThroughGrowthAndRemoval) {
     }
     if (step % 5000 == 0) {
       for (int k = 0; k < 5000; ++k) {
-        const std::string probe = "K" + std::to_string(k);
+        const std::string probe = Numbered("K", k);
         EXPECT_EQ(map.Contains(probe), keys.count(probe) == 1) << probe;
       }
     }
@@ -182,19 +186,19 @@ TEST(KeyedMapBulkStore, StoresAsSetAtOneByOneWould) {
     CKeyedMap<Rec> one, bulk;
     if (filled) {
       for (int i = 0; i < 3000; ++i) {
-        const std::string key = "K" + std::to_string(rng() % 4000);
+        const std::string key = Numbered("K", rng() % 4000);
         one.SetAt(key, std::make_unique<Rec>(i));
         bulk.SetAt(key, std::make_unique<Rec>(i));
       }
       for (int i = 0; i < 500; ++i) {
-        const std::string key = "K" + std::to_string(rng() % 4000);
+        const std::string key = Numbered("K", rng() % 4000);
         EXPECT_EQ(one.RemoveKey(key), bulk.RemoveKey(key));
       }
     }
     std::vector<int> replacedByOne, replacedByBulk;
     typename CKeyedMap<Rec>::CBulkStore store(bulk);
     for (int i = 0; i < 20000; ++i) {
-      const std::string key = "K" + std::to_string(rng() % 9000);
+      const std::string key = Numbered("K", rng() % 9000);
       if (auto old = one.SetAt(key, std::make_unique<Rec>(100000 + i))) replacedByOne.push_back(old->value);
       store.Add(key, std::make_unique<Rec>(100000 + i));
     }
@@ -206,7 +210,7 @@ TEST(KeyedMapBulkStore, StoresAsSetAtOneByOneWould) {
     EXPECT_EQ(Walked(bulk), Iterated(one)) << filled;
     EXPECT_EQ(bulk.GetCount(), one.GetCount());
     for (int k = 0; k < 9000; ++k) {
-      const std::string key = "K" + std::to_string(k);
+      const std::string key = Numbered("K", k);
       const Rec* r = bulk.Lookup(key);
       ASSERT_EQ(r == nullptr, one.Lookup(key) == nullptr) << key;
       if (r != nullptr) {
@@ -224,11 +228,11 @@ TEST(KeyedMapBulkStore, StoresAsSetAtOneByOneWould) {
 // A load that fails part way drops its store: the map is as it was.
 TEST(KeyedMapBulkStore, ADroppedStoreLeavesTheMapAsItWas) {
   CKeyedMap<Rec> map;
-  for (int i = 0; i < 50; ++i) map.SetAt("K" + std::to_string(i), std::make_unique<Rec>(i));
+  for (int i = 0; i < 50; ++i) map.SetAt(Numbered("K", i), std::make_unique<Rec>(i));
   const auto before = Iterated(map);
   {
     typename CKeyedMap<Rec>::CBulkStore store(map);
-    for (int i = 25; i < 500; ++i) store.Add("K" + std::to_string(i), std::make_unique<Rec>(-i));
+    for (int i = 25; i < 500; ++i) store.Add(Numbered("K", i), std::make_unique<Rec>(-i));
   }
   EXPECT_EQ(Iterated(map), before);
   EXPECT_EQ(map.GetCount(), 50u);
@@ -243,7 +247,7 @@ TEST(KeyedMap, KeysAndRecordsStayPutWhileTheMapGrows) {
   map.SetAt("KSEA", std::make_unique<Rec>(1));
   const std::string& key = (*map.begin()).key;
   const Rec* record = map.Lookup("KSEA");
-  for (int i = 0; i < 20000; ++i) map.SetAt("S" + std::to_string(i), std::make_unique<Rec>(i));
+  for (int i = 0; i < 20000; ++i) map.SetAt(Numbered("S", i), std::make_unique<Rec>(i));
   EXPECT_EQ(key, "KSEA");
   EXPECT_EQ(map.Lookup("KSEA"), record);
   // A record stored under no key at all is still a key that is there.

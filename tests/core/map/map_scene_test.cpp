@@ -12,6 +12,7 @@
 #include "core/weather/nimbx_doc.h"
 #include "support/fake_platform.h"
 #include "support/report_builder.h"
+#include "support/test_files.h"
 
 namespace nimbulon {
 namespace {
@@ -179,7 +180,7 @@ TEST_F(MapSceneTest, MarksGoWorstOnTopWithTheCurrentLastAndDetailsSpaced) {
 
 TEST_F(MapSceneTest, FaintStationsOnlyWhenFewEnoughAreInView) {
   for (int i = 0; i < 400; ++i) {
-    AddStation("S" + std::to_string(i), -5400.0 + (i % 20) * 40.0, 2100.0 + (i / 20) * 40.0);
+    AddStation(testing::Numbered("S", i), -5400.0 + (i % 20) * 40.0, 2100.0 + (i / 20) * 40.0);
   }
   AddStation("FAR", 6000.0, 2000.0);
   Build();

@@ -519,7 +519,7 @@ TEST_F(StationDocTest, NearestStationIsTheWholeWalksFirstNearest) {
   std::uniform_real_distribution<double> lon(-10800, 10800), lat(-5400, 5400), near(-30, 30);
   CKeyedMap<CSAData> reports;
   for (int i = 0; i < 3000; ++i) {
-    const std::string id = "S" + std::to_string(i);
+    const std::string id = testing::Numbered("S", i);
     double la = i % 3 == 0 ? 2800 + near(rng) : lat(rng);
     if (i % 97 == 0) la = (i % 2 ? 1 : -1) * (5400 + 1 + i % 3000);  // past a pole
     if (i == 500) la = std::nan("");
