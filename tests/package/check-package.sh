@@ -74,10 +74,14 @@ step "control"
 field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Package) == nimbulon ]] || fail "Package: $(field Package)"
 [[ $(field Version) == "$version" ]] || fail "Version: $(field Version), not $version"
-for dep in libqt6widgets6 libqt6printsupport6 libqt6network6 libqt6httpserver6 zlib1g ca-certificates libstdc++6 \
-    qt6-qpa-plugins; do
-  grep -q "\b$dep\b" <<<"$(field Depends)" || fail "Depends lacks $dep: $(field Depends)"
+depends=$(field Depends)
+for dep in libqt6widgets6 libqt6printsupport6 libqt6network6 libqt6httpserver6 libqt6gui6 zlib1g ca-certificates \
+    libstdc++6; do
+  grep -q "\b$dep\b" <<<"$depends" || fail "Depends lacks $dep: $depends"
 done
+# The platform plugins the program opens its windows with come with
+# libqt6gui6 on Debian 12; the package of the others is not needed.
+if grep -q "qt6-qpa-plugins" <<<"$depends"; then fail "Depends names qt6-qpa-plugins: $depends"; fi
 for f in Section Maintainer Homepage Description; do
   [[ -n $(field "$f") ]] || fail "no $f"
 done
@@ -126,6 +130,21 @@ for c in $(sh "$src/packaging/cli-doc.sh" commands "$cli"); do
   grep -qxF ".SS \"$c\"" <<<"$page_text" || fail "nimbulon-cli.1 has no command $c"
 done
 grep -qF "\"Nimbulon $version\"" <<<"$page_text" || fail "nimbulon-cli.1 does not name version $version"
+# As man shows them on a terminal of 80 columns: no line wider, and each
+# command's synopsis one block, every word of its usage in the lines from
+# the command's first synopsis line to the first blank line.
+for page in "$pkg"/usr/share/man/man1/*.1.gz; do
+  width=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -E UTF-8 -l "$page" 2>/dev/null | LC_ALL=C.UTF-8 wc -L)
+  ((width <= 80)) || fail "$(basename "$page") is $width columns wide"
+done
+shown=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -E UTF-8 -l "$pkg/usr/share/man/man1/nimbulon-cli.1.gz" 2>/dev/null)
+for c in $(sh "$src/packaging/cli-doc.sh" commands "$cli"); do
+  usage=$("$cli" "$c" --help | awk '/^usage: / { on = 1 } on && !/^(usage: | )/ { exit } on { sub(/^usage: /, ""); print }')
+  block=$(awk -v c="$c" '!on && $1 == "nimbulon-cli" && $2 == c { on = 1 } on && /^[[:space:]]*$/ { exit } on' <<<"$shown")
+  for word in $usage; do
+    grep -qF -- "$word" <<<"$block" || fail "the synopsis of $c in nimbulon-cli.1 lacks $word: $block"
+  done
+done
 
 step "bash completion"
 complete_words() {
@@ -145,6 +164,20 @@ complete_words() {
 [[ $(complete_words nimbulon-cli report a.wx --st) == --stations ]] || fail "report --st<TAB>"
 [[ $(complete_words nimbulon-cli fe) == fetch ]] || fail "nimbulon-cli fe<TAB>: $(complete_words nimbulon-cli fe)"
 [[ $(complete_words nimbulon-cli fetch a.wx --u) == --url ]] || fail "fetch --u<TAB>"
+# Options whose usage lists their values offer them.
+[[ $(complete_words nimbulon-cli print a.wx --page-size "") == "A4 Letter A5 A7" ]] ||
+  fail "print --page-size <TAB>: $(complete_words nimbulon-cli print a.wx --page-size "")"
+[[ $(complete_words nimbulon-cli report a.wx KCLE --page-size L) == Letter ]] || fail "report --page-size L<TAB>"
+[[ $(complete_words nimbulon-cli random --level "") == "0 1 2" ]] ||
+  fail "random --level <TAB>: $(complete_words nimbulon-cli random --level "")"
+
+step "copyright"
+# Every shipped sample is named in a stanza of its own.
+for sample in "$pkg"/usr/share/nimbulon/samples/*; do
+  name=samples/$(basename "$sample")
+  grep -E "^Files:" "$pkg/usr/share/doc/nimbulon/copyright" | grep -qw -- "$name" ||
+    fail "the copyright file does not name $name"
+done
 
 step "the packaged programs"
 [[ $("$cli" --version) == "nimbulon-cli $version" ]] || fail "nimbulon-cli --version: $("$cli" --version)"
@@ -157,6 +190,21 @@ for option in $(env -u DISPLAY "$pkg/usr/bin/nimbulon" --help | grep -o -- '--[a
   [[ $option == --help-all ]] && continue
   grep -qF -- "${option//-/\\-}" <<<"$gui_page" || fail "nimbulon.1 lacks $option"
 done
+# On a desktop the program opens its windows through the xcb platform
+# plugin: that, and the offscreen one the checks below use, come from a
+# package the package depends on.
+if command -v xvfb-run >/dev/null; then
+  plugins=$(QT_DEBUG_PLUGINS=1 xvfb-run -a -s '-screen 0 640x480x24' env QT_QPA_PLATFORM=xcb HOME="$root" \
+              XDG_CONFIG_HOME="$root/.config" XDG_DATA_HOME="$root/xcb-data" XDG_RUNTIME_DIR="$root" \
+              "$pkg/usr/bin/nimbulon" --settings "$root/xcb.ini" --quit-after-start 2>&1 |
+            grep -o '"[^"]*/plugins/platforms/[^"]*" loaded library' | cut -d'"' -f2 | sort -u)
+  [[ -n $plugins ]] || fail "nimbulon started on xcb with no platform plugin"
+  for plugin in $plugins; do
+    owner=$(dpkg -S "$plugin" 2>/dev/null | cut -d: -f1)
+    [[ -n $owner ]] && grep -q "\b$owner\b" <<<"$depends" ||
+      fail "the platform plugin $plugin comes from ${owner:-no package}, not a dependency"
+  done
+fi
 export QT_QPA_PLATFORM=offscreen
 # A new user's first start, from the unpacked package as from /usr: the
 # station database and the sample set go to the user's data folder, never
