@@ -27,6 +27,26 @@ options_of() {
   { "$cli" "$1" --help | grep -o -- '--[a-z][a-z0-9-]*' || true; echo --help; } | sort -u | tr '\n' ' '
 }
 
+# The values an option of the command's usage takes, where the usage lists
+# them ("--level 0|1|2" gives --level=0,1,2), one option a word.
+values_of() {
+  "$cli" "$1" --help | awk '
+    /^usage: / { usage = 1 }
+    usage && !/^(usage: | )/ { exit }
+    usage {
+      for (i = 1; i < NF; ++i) {
+        value = $(i + 1)
+        gsub(/[][()]/, "", value)
+        if ($i ~ /^\[?--[a-z][a-z0-9-]*$/ && value ~ /^[A-Za-z0-9]+(\|[A-Za-z0-9]+)+$/) {
+          option = $i
+          sub(/^\[/, "", option)
+          gsub(/\|/, ",", value)
+          print option "=" value
+        }
+      }
+    }' | sort -u | tr '\n' ' '
+}
+
 # The subcommands a command's usage lines name ("nimbulon-cli stations
 # import ..." gives import): lower-case words right after the command.
 subcommands_of() {
@@ -55,18 +75,71 @@ case $mode in
             if (text ~ /^[.\047]/) text = "\\&" text
             return text
           }
-          BEGIN { printf ".SS \"%s\"\n%s.\n.PP\n.nf\n", c, roff(toupper(substr(summary, 1, 1)) substr(summary, 2)) }
-          # The usage lines, the command in bold; then the help as written.
-          /^usage: / || (!body && /^ +nimbulon-cli /) {
-            sub(/^(usage:)? +/, "")
-            line = roff($0)
+          # One usage of the command, wrapped at the blanks outside brackets
+          # (inside them only for a group too long for a line) into lines of
+          # at most 72 columns (80 with the page indent), the command in
+          # bold, the lines after the first indented.
+          function synopsis(s,   n, i, ch, depth, word, words, line) {
+            n = 0; depth = 0; word = ""
+            for (i = 1; i <= length(s); ++i) {
+              ch = substr(s, i, 1)
+              if (ch == "[" || ch == "(") ++depth
+              if (ch == "]" || ch == ")") --depth
+              if (ch == " " && (depth == 0 || length(word) >= 48)) {
+                if (word != "") words[++n] = word
+                word = ""
+              } else {
+                word = word ch
+              }
+            }
+            if (word != "") words[++n] = word
+            line = words[1] " " words[2]
+            for (i = 3; i <= n; ++i) {
+              if (length(line) + 1 + length(words[i]) > 72) {
+                emit(line)
+                line = "    " words[i]
+              } else {
+                line = line " " words[i]
+              }
+            }
+            emit(line)
+          }
+          function emit(line) {
+            line = roff(line)
             sub(/^nimbulon\\-cli [^ ]+/, "\\fB&\\fR", line)
             print line
+          }
+          BEGIN { printf ".SS \"%s\"\n%s.\n.PP\n.nf\n", c, roff(toupper(substr(summary, 1, 1)) substr(summary, 2)) }
+          # The usage: a line for each form of the command, each with the
+          # indented lines that go on with it.
+          !body && /^usage: / { sub(/^usage: +/, ""); forms[++nforms] = $0; next }
+          !body && /^ +/ {
+            sub(/^ +/, "")
+            if ($0 ~ /^nimbulon-cli /) forms[++nforms] = $0; else forms[nforms] = forms[nforms] " " $0
             next
           }
-          !body { body = 1; print ".fi\n.PP\n.nf" }
-          { print roff($0) }
-          END { print ".fi" }'
+          !body {
+            for (f = 1; f <= nforms; ++f) synopsis(forms[f])
+            print ".fi\n.PP"
+            body = 1
+          }
+          # The help, filled to the page: "name: text" lines with the
+          # indented lines under them as tagged paragraphs, the rest as one
+          # paragraph.
+          /^[a-z][a-z-]*: +[^ ]/ {
+            label = $0; sub(/:.*/, ":", label)
+            text = substr($0, length(label) + 1); sub(/^ +/, "", text)
+            printf ".TP 9\n\\fB%s\\fR\n%s\n", roff(label), roff(text)
+            tagged = 1
+            next
+          }
+          tagged && /^ +/ { sub(/^ +/, ""); print roff($0); next }
+          {
+            if (tagged) print ".PP"
+            tagged = 0
+            print roff($0)
+          }
+          END { if (!body) { for (f = 1; f <= nforms; ++f) synopsis(forms[f]); print ".fi" } }'
       done
       sed -n '/^\.\\" <commands>$/,$p' "$template" | sed 1d
     } >"$out.tmp"
@@ -92,14 +165,22 @@ EOF
         return
     fi
 
-    local options="" subcommands=""
+    local options="" subcommands="" values=""
     case ${words[1]} in
 EOF
       for c in $(commands); do
-        echo "        $c) options='$(options_of "$c")' subcommands='$(subcommands_of "$c")' ;;"
+        echo "        $c) options='$(options_of "$c")' subcommands='$(subcommands_of "$c")' values='$(values_of "$c")' ;;"
       done
       cat <<'EOF'
     esac
+    local value
+    for value in $values; do
+        if [[ $prev == "${value%%=*}" ]]; then
+            value=${value#*=}
+            COMPREPLY=($(compgen -W "${value//,/ }" -- "$cur"))
+            return
+        fi
+    done
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
     elif ((cword == 2)) && [[ -n ${subcommands// /} ]]; then

@@ -20,6 +20,15 @@ class CStationDoc;
 // read (the message was shown).
 bool LoadStations(CStationDoc& stations, const std::optional<std::string>& path, CConsolePlatform& platform);
 
+// The end of the help of every command that opens the stations through
+// LoadStations: where they come from without --stations.
+inline constexpr char kDefaultStationsHelp[] =
+    "Without --stations the station database is the desktop program's, found as\n"
+    "it finds it: stations.loc beside this tool when there is one, else the one\n"
+    "in the user's data folder ($XDG_DATA_HOME/nimbulon when XDG_DATA_HOME is an\n"
+    "absolute path, else ~/.local/share/nimbulon); with neither, no station is\n"
+    "known.\n";
+
 // A Qt application for painting without a screen, for as long as it lives.
 // Qt's notes about the desktop it does not use are no output of this tool;
 // its errors still are.

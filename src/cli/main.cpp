@@ -325,8 +325,9 @@ int ImportAwx(const CArgs& args, CConsolePlatform& platform) {
 }
 
 const char kFetchHelp[] =
-    "usage: nimbulon-cli fetch SET.wx [--url URL] [--area MINLON,MAXLON,MINLAT,MAXLAT]\n"
-    "         [--stations STATIONS.loc] [--timeout SECONDS] [--forecasts] [--forecast-url URL]\n"
+    "usage: nimbulon-cli fetch SET.wx [--url URL]\n"
+    "         [--area MINLON,MAXLON,MINLAT,MAXLAT] [--stations STATIONS.loc]\n"
+    "         [--timeout SECONDS] [--forecasts] [--forecast-url URL]\n"
     "Downloads the current weather reports and imports them into the weather set\n"
     "(created when missing), as Download Current Weather does, and prints the import\n"
     "results. URL is an http or https address of the CSV cache of current reports\n"
@@ -428,9 +429,10 @@ std::string StationId(const CArgs& args, const char* option) {
 }
 
 const char kSituationHelp[] =
-    "usage: nimbulon-cli situation SET.wx [--stations STATIONS.loc] --departure ID --enroute ID\n"
-    "         --arrival ID [--aircraft ID] [--dep-width N] [--dep-transition N] [--arr-width N]\n"
-    "         [--arr-transition N] (--stn FILE | --winplanner DIR |\n"
+    "usage: nimbulon-cli situation SET.wx [--stations STATIONS.loc] --departure ID\n"
+    "         --enroute ID --arrival ID [--aircraft ID] [--dep-width N]\n"
+    "         [--dep-transition N] [--arr-width N] [--arr-transition N]\n"
+    "         (--stn FILE | --winplanner DIR |\n"
     "         --adventure DIR [--compile [--timeout SECONDS]])\n"
     "Looks the stations up as the Write Weather to STN File dialog does and writes\n"
     "the three weather areas: into the situation file FILE (through the program's\n"
@@ -522,8 +524,8 @@ int Situation(const CArgs& args, CConsolePlatform& platform) {
 }
 
 const char kPrintHelp[] =
-    "usage: nimbulon-cli print SET.wx [--stations STATIONS.loc] --departure ID --enroute ID\n"
-    "         --arrival ID --pdf FILE [--page-size A4|Letter|A5|A7]\n"
+    "usage: nimbulon-cli print SET.wx [--stations STATIONS.loc] --departure ID\n"
+    "         --enroute ID --arrival ID --pdf FILE [--page-size A4|Letter|A5|A7]\n"
     "Prints the departure, en-route and arrival reports one after another, as the\n"
     "situation dialog's Print Weather Report does, into a PDF file. The page size\n"
     "defaults to Letter in the United States and Canada, else A4.\n";
@@ -544,15 +546,13 @@ int Print(const CArgs& args, CConsolePlatform& platform) {
 
 const char kReportHelp[] =
     "usage: nimbulon-cli report SET.wx ID [--stations STATIONS.loc] [--ansi]\n"
-    "       nimbulon-cli report SET.wx ID [--stations STATIONS.loc] --pdf FILE [--page-size SIZE]\n"
+    "       nimbulon-cli report SET.wx ID [--stations STATIONS.loc] --pdf FILE\n"
+    "         [--page-size A4|Letter|A5|A7]\n"
     "Prints the decoded weather report of station ID of the set, with CR LF line\n"
     "ends, in UTF-8 (or the Windows-1252 bytes with --ansi): the report window's\n"
-    "text above the station's forecast, which taf prints. Without --stations\n"
-    "the desktop program's station database is used when there is one: the\n"
-    "stations.loc beside the program, else ~/.local/share/nimbulon/stations.loc.\n"
-    "With --pdf the report is printed into a PDF file as the report window prints\n"
-    "it; SIZE is A4, Letter, A5 or A7 (default: Letter in the United States and\n"
-    "Canada, else A4).\n";
+    "text above the station's forecast, which taf prints. With --pdf the report\n"
+    "is printed into a PDF file as the report window prints it; the page size\n"
+    "defaults to Letter in the United States and Canada, else A4.\n";
 
 const char kAreaHelp[] =
     "usage: nimbulon-cli area SET.wx ID [--stations STATIONS.loc]\n"
@@ -594,9 +594,11 @@ int Area(const CArgs& args, CConsolePlatform& platform) {
 
 const char kStationsHelp[] =
     "usage: nimbulon-cli stations import STATIONS.loc FILE...\n"
-    "       nimbulon-cli stations list STATIONS.loc [--area MINLON,MAXLON,MINLAT,MAXLAT]\n"
+    "       nimbulon-cli stations list STATIONS.loc\n"
+    "         [--area MINLON,MAXLON,MINLAT,MAXLAT]\n"
     "       nimbulon-cli stations nearest STATIONS.loc SET.wx LON LAT\n"
-    "       nimbulon-cli stations find STATIONS.loc --id TEXT | --name TEXT [--in SET.wx]\n"
+    "       nimbulon-cli stations find STATIONS.loc --id TEXT | --name TEXT\n"
+    "         [--in SET.wx]\n"
     "import: WinPlanner text files into the database (created when missing), saved;\n"
     "        prints the import results of each file.\n"
     "list:   one JSON object per station in the database's order; --area keeps the\n"
@@ -790,6 +792,8 @@ int Run(int argc, char** argv) {
     std::vector<std::string> values;
     std::vector<std::string> flags;
     std::function<int(const CArgs&)> run;
+    // Opens the stations through LoadStations: the help says from where.
+    bool defaultStations = false;
   };
   const std::map<std::string, Entry> commands = {
       {"decode", {kDecodeHelp, {}, {}, [](const CArgs& a) { return Decode(a); }}},
@@ -801,18 +805,18 @@ int Run(int argc, char** argv) {
         [&](const CArgs& a) { return Fetch(a, platform); }}},
       {"report",
        {kReportHelp, {"--stations", "--pdf", "--page-size"}, {"--ansi"},
-        [&](const CArgs& a) { return Report(a, platform); }}},
-      {"area", {kAreaHelp, {"--stations"}, {}, [&](const CArgs& a) { return Area(a, platform); }}},
+        [&](const CArgs& a) { return Report(a, platform); }, true}},
+      {"area", {kAreaHelp, {"--stations"}, {}, [&](const CArgs& a) { return Area(a, platform); }, true}},
       {"random", {kRandomHelp, {"--level", "--elevation", "--seed"}, {}, [](const CArgs& a) { return Random(a); }}},
       {"situation",
        {kSituationHelp,
         {"--stations", "--departure", "--enroute", "--arrival", "--aircraft", "--dep-width", "--dep-transition",
          "--arr-width", "--arr-transition", "--stn", "--adventure", "--winplanner", "--timeout"},
         {"--compile"},
-        [&](const CArgs& a) { return Situation(a, platform); }}},
+        [&](const CArgs& a) { return Situation(a, platform); }, true}},
       {"print",
        {kPrintHelp, {"--stations", "--departure", "--enroute", "--arrival", "--pdf", "--page-size"}, {},
-        [&](const CArgs& a) { return Print(a, platform); }}},
+        [&](const CArgs& a) { return Print(a, platform); }, true}},
       {"metar", {kMetarHelp, {"--time"}, {}, [&](const CArgs& a) { return RunMetarCommand(a, platform); }}},
       {"export",
        {kExportHelp, {"--format", "--time", "-o", "--output"}, {},
@@ -825,6 +829,7 @@ int Run(int argc, char** argv) {
   CArgs args(argc, argv, 2, it->second.values, it->second.flags);
   if (args.Help()) {
     std::fputs(it->second.help, stdout);
+    if (it->second.defaultStations) std::fputs(kDefaultStationsHelp, stdout);
     return kOk;
   }
   // The printouts draw with Qt's painting, off screen.

@@ -31,9 +31,9 @@
 namespace nimbulon {
 
 const char kMapHelp[] =
-    "usage: nimbulon-cli map SET.wx [--stations STATIONS.loc] [--png FILE] [--svg FILE] [--pdf FILE]\n"
-    "                        [--size WxH] [--area MINLON,MAXLON,MINLAT,MAXLAT] [--current ID]\n"
-    "                        [--plots] [--aloft LEVEL] [--celsius] [--no-labels]\n"
+    "usage: nimbulon-cli map SET.wx [--stations STATIONS.loc] [--png FILE] [--svg FILE]\n"
+    "         [--pdf FILE] [--size WxH] [--area MINLON,MAXLON,MINLAT,MAXLAT]\n"
+    "         [--current ID] [--plots] [--aloft LEVEL] [--celsius] [--no-labels]\n"
     "Draws the weather map of the set as the map window shows it: land, lakes,\n"
     "rivers, coastlines, country borders, state and province borders, the\n"
     "graticule, a dot per report the station database places, coloured by its\n"
@@ -47,8 +47,12 @@ const char kMapHelp[] =
     "--plots draws station plots where they fit (temperature, dew point,\n"
     "visibility, altimeter, sky cover), --celsius their temperatures in Celsius;\n"
     "--aloft 1 or 2 adds the barbs of that winds-aloft layer. --no-labels leaves\n"
-    "out every text. Without --stations the stations.loc beside the program is\n"
-    "used when there is one.\n";
+    "out every text.\n";
+
+void PrintMapHelp(std::FILE* out) {
+  std::fputs(kMapHelp, out);
+  std::fputs(kDefaultStationsHelp, out);
+}
 
 namespace {
 
@@ -164,11 +168,12 @@ int RunMapCommand(int argc, char** argv, CConsolePlatform& platform) {
   std::string error;
   const std::optional<MapArgs> args = ParseMapArgs(argc, argv, error);
   if (!args) {
-    std::fprintf(stderr, "nimbulon-cli: %s\n\n%s", error.c_str(), kMapHelp);
+    std::fprintf(stderr, "nimbulon-cli: %s\n\n", error.c_str());
+    PrintMapHelp(stderr);
     return kBadUsage;
   }
   if (args->help) {
-    std::fputs(kMapHelp, stdout);
+    PrintMapHelp(stdout);
     return kOk;
   }
 
