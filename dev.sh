@@ -9,7 +9,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 case "${1:-}" in
   run)
     scripts/install-deps.sh
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNIMBULON_TESTS=OFF
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNIMBULON_TESTS=OFF -DNIMBULON_BENCH=OFF
     cmake --build build -j "$jobs"
     shift
     exec scripts/start-with-samples.sh build "$@"
