@@ -113,7 +113,10 @@ class CWeatherFeedServer::CHttpServer : public QAbstractHttpServer {
     FeedRequest feed;
     feed.method = MethodName(request.method());
     feed.target = url.path(QUrl::FullyEncoded).toStdString();
-    if (url.hasQuery()) feed.target += "?" + url.query(QUrl::FullyEncoded).toStdString();
+    if (url.hasQuery()) {
+      feed.target += '?';
+      feed.target += url.query(QUrl::FullyEncoded).toStdString();
+    }
     // A client that asks to close after the answer has it closed.
     const bool close = request.value("Connection").trimmed().compare("close", Qt::CaseInsensitive) == 0;
     Respond(request, socket, m_answer(feed), close);

@@ -124,13 +124,23 @@ constexpr std::string_view kTemporaryMark = ".saving-";
 
 std::string TemporaryPrefix(const std::string& name) {
   const std::size_t fixed = 1 + kTemporaryMark.size() + kTemporaryRandom + 1;
-  if (name.size() + fixed <= kMaxFileName) return "." + name + std::string(kTemporaryMark);
-  std::uint32_t hash = 2166136261u;  // FNV-1a: the same in every build
-  for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-  char hex[8];
-  const auto end = std::to_chars(hex, hex + sizeof hex, hash, 16).ptr;
-  const std::string tag = "~" + std::string(static_cast<std::size_t>(8 - (end - hex)), '0') + std::string(hex, end);
-  return "." + name.substr(0, kMaxFileName - fixed - tag.size()) + tag + std::string(kTemporaryMark);
+  std::string prefix = ".";
+  if (name.size() + fixed <= kMaxFileName) {
+    prefix += name;
+  } else {
+    std::uint32_t hash = 2166136261u;  // FNV-1a: the same in every build
+    for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    char hex[8];
+    const auto end = std::to_chars(hex, hex + sizeof hex, hash, 16).ptr;
+    const std::size_t digits = static_cast<std::size_t>(end - hex);
+    // The name cut, "~" and eight hexadecimal digits.
+    prefix.append(name, 0, kMaxFileName - fixed - 9);
+    prefix += '~';
+    prefix.append(8 - digits, '0');
+    prefix.append(hex, digits);
+  }
+  prefix += kTemporaryMark;
+  return prefix;
 }
 
 std::string TemporaryName(const std::string& prefix) {

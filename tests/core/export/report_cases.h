@@ -19,6 +19,7 @@
 #include "core/import/report_import.h"
 #include "core/weather/report_fields.h"
 #include "support/report_builder.h"
+#include "support/test_files.h"
 
 namespace nimbulon::testing {
 
@@ -112,7 +113,7 @@ inline std::vector<CSAData> RandomReports() {
     for (int seed = 0; seed < 65536; seed += 97) {
       CRandomGenerator generator(static_cast<std::uint16_t>(seed));
       const RandomWeather w = *GenerateRandomWeather(level, 430, generator);
-      reports.push_back(ReportBuilder("K" + std::to_string(100 + reports.size() % 900), RandomSourceText(level))
+      reports.push_back(ReportBuilder(Numbered("K", 100 + reports.size() % 900), RandomSourceText(level))
                             .Layer1(w.cloud1Cover, w.cloud1Alt)
                             .Layer2(w.cloud2Cover, w.cloud2Alt)
                             .Wind(w.windDir, w.windSpeed)
