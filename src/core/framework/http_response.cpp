@@ -219,7 +219,10 @@ void CHttpResponseReader::OnHeaderLine(std::string_view line) {
     }
     const std::string_view more = Trim(line);
     std::string& value = m_headers.back().second;
-    if (!more.empty()) value += (value.empty() ? "" : " ") + std::string(more);
+    if (!more.empty()) {
+      if (!value.empty()) value += ' ';
+      value += more;
+    }
     return;
   }
   const std::size_t colon = line.find(':');
