@@ -25,8 +25,10 @@ namespace {
 // A file smaller than this is decoded on the calling thread: starting
 // threads would cost more than they save.
 constexpr std::uint64_t kParallelBytes = std::uint64_t{1} << 20;
-// A batch is this many lines, or fewer when their text reaches kBatchBytes.
-constexpr std::size_t kBatchLines = 1024;
+// A batch is this many lines, or fewer when their text reaches kBatchBytes:
+// short enough that the records the batches hold in all stay few (each
+// batch keeps a record per line).
+constexpr std::size_t kBatchLines = 512;
 constexpr std::size_t kBatchBytes = std::size_t{1} << 18;
 // A record whose report text grew past this (a long line) gives the memory
 // back before it is decoded into again, so that the records the batches
@@ -237,9 +239,9 @@ class CImportPipeline {
  public:
   CImportPipeline(CTextLineReader& reader, const ReportSource& source, unsigned decoders, std::size_t batchLines)
       : m_reader(reader), m_source(source) {
-    // Enough batches for every decoder to have one in hand and one waiting,
-    // while one is read and the oldest is stored.
-    for (unsigned i = 0; i < 2 * decoders + 3; ++i) {
+    // Enough batches for every decoder to have one in hand, while one is
+    // read, the oldest is stored and two wait.
+    for (unsigned i = 0; i < decoders + 4; ++i) {
       m_batches.push_back(std::make_unique<CLineBatch>(batchLines, source.newestWins));
       m_spare.push_back(m_batches.back().get());
     }
