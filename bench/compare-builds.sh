@@ -16,11 +16,11 @@ for ((r = 0; r < rounds; ++r)); do
   for side in before after; do
     dir=$before
     [[ $side == after ]] && dir=$after
-    "$dir/$bench" --benchmark_filter="$filter" --benchmark_format=csv 2>/dev/null |
-      awk -F, -v side="$side" 'NR > 1 && $1 !~ /_(mean|median|stddev|cv)"?$/ {
-        name = $1; gsub(/"/, "", name)
-        # real_time with its unit
-        print side "," name "," $3 "," $5 }' >>"$out/runs.csv"
+    # The console table: name, real time and its unit first (CSV output
+    # refuses cases whose counters differ).
+    "$dir/$bench" --benchmark_filter="$filter" --benchmark_color=false 2>/dev/null |
+      awk -v side="$side" '$3 ~ /^(ns|us|ms|s)$/ && $2 ~ /^[0-9.]+$/ && $1 !~ /_(mean|median|stddev|cv)$/ {
+        print side "," $1 "," $2 "," $3 }' >>"$out/runs.csv"
   done
 done
 printf "%-52s %12s %12s %7s\n" "case (median real time)" "before" "after" "ratio"
