@@ -605,8 +605,8 @@ const char kStationsHelp[] =
     "        stations strictly inside the rectangle (whole minutes of arc).\n"
     "nearest: the ID of the station nearest to LON LAT (minutes of arc) among those\n"
     "        that have a report in the set; exit 1 when there is none.\n"
-    "find:   the entry found by ID or by a piece of a station name, in the database or\n"
-    "        (--in) in the set's reports, as JSON; exit 1 when nothing is found.\n";
+    "find:   the entry found by ID or by a piece of a station name, in the database\n"
+    "        or (--in) in the set's reports, as JSON; exit 1 when nothing is found.\n";
 
 int StationsImport(const CArgs& args, CConsolePlatform& platform) {
   args.Expect(3, static_cast<std::size_t>(-1));

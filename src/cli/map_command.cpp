@@ -31,9 +31,10 @@
 namespace nimbulon {
 
 const char kMapHelp[] =
-    "usage: nimbulon-cli map SET.wx [--stations STATIONS.loc] [--png FILE] [--svg FILE]\n"
-    "         [--pdf FILE] [--size WxH] [--area MINLON,MAXLON,MINLAT,MAXLAT]\n"
-    "         [--current ID] [--plots] [--aloft LEVEL] [--celsius] [--no-labels]\n"
+    "usage: nimbulon-cli map SET.wx [--stations STATIONS.loc] [--png FILE]\n"
+    "         [--svg FILE] [--pdf FILE] [--size WxH]\n"
+    "         [--area MINLON,MAXLON,MINLAT,MAXLAT] [--current ID] [--plots]\n"
+    "         [--aloft LEVEL] [--celsius] [--no-labels]\n"
     "Draws the weather map of the set as the map window shows it: land, lakes,\n"
     "rivers, coastlines, country borders, state and province borders, the\n"
     "graticule, a dot per report the station database places, coloured by its\n"
