@@ -84,9 +84,9 @@ TEST(HandOverMessage, AnythingElseIsMalformedAtItsFirstWrongByte) {
 
   // The limits themselves are taken.
   std::vector<Paths> requests;
-  EXPECT_EQ(ReadByteByByte(HandOverRequest({"/" + longest.substr(1)}), requests), Status::incomplete);
+  EXPECT_EQ(ReadByteByByte(HandOverRequest({std::string("/").append(longest, 1)}), requests), Status::incomplete);
   EXPECT_EQ(requests.size(), 1u);
-  const Paths most(kMaxHandOverPayload / kMaxHandOverPath, "/" + std::string(kMaxHandOverPath - 2, 'p'));
+  const Paths most(kMaxHandOverPayload / kMaxHandOverPath, std::string("/").append(kMaxHandOverPath - 2, 'p'));
   CHandOverReader full;
   full.Append(HandOverRequest(most));
   EXPECT_EQ(full.Next(paths), Status::request);

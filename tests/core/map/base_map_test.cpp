@@ -163,7 +163,7 @@ TEST(BaseMap, DamagedFilesAreRefusedWhole) {
   ASSERT_GT(good.size(), 100u);
   CBaseMap base;
   ASSERT_TRUE(base.Read(good));
-  for (const std::string& bad : {std::string("X") + good.substr(1), good.substr(0, good.size() - 1), good + '\0',
+  for (const std::string& bad : {std::string("X").append(good, 1), good.substr(0, good.size() - 1), good + '\0',
                                  good.substr(0, 9)}) {
     EXPECT_FALSE(base.Read(bad));
     EXPECT_TRUE(base.IsEmpty());

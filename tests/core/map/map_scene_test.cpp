@@ -298,7 +298,7 @@ TEST_F(MapSceneTest, PlotsWhereTheyFitDotsElsewhereAndTheCurrentAlways) {
   // A row of stations eight pixels apart at the plot zoom below (no two
   // under one dot), and one far off.
   for (int i = 0; i < 12; ++i) {
-    const std::string id = "K" + std::string(1, char('A' + i)) + "AA";
+    const std::string id{'K', char('A' + i), 'A', 'A'};
     AddStation(id, -5000.0 + i * 8.0 / 0.75, 2500.0);
     AddReport(id, 10);
   }
@@ -377,7 +377,7 @@ TEST_F(MapSceneTest, NoTwoLabelsOverlapAndTheCurrentOneStays) {
   // Eastern North America crowded with reports, with the base map's
   // country and state names and the graticule's degrees.
   for (int i = 0; i < 900; ++i) {
-    const std::string id = "S" + std::to_string(i);
+    const std::string id = testing::Numbered("S", i);
     AddStation(id, -5400.0 + (i % 30) * 31.0, 2200.0 + (i / 30) * 27.0);
     AddReport(id, i % 11);
   }
