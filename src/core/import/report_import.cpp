@@ -245,6 +245,8 @@ class CImportPipeline {
       m_batches.push_back(std::make_unique<CLineBatch>(batchLines, source.newestWins));
       m_spare.push_back(m_batches.back().get());
     }
+    // Each decoder counts as at work until it first asks for a batch.
+    m_working = decoders;
     try {
       for (unsigned i = 0; i < decoders; ++i) m_threads.emplace_back([this] { DecodeBatches(); });
       m_threads.emplace_back([this] { ReadBatches(); });
@@ -284,6 +286,19 @@ class CImportPipeline {
  private:
   // The first batch of the list once there is one; nullptr when the
   // pipeline stops first.
+  // The next batch to decode for a decoder, which counts as at work from
+  // then until it asks again; nullptr when the pipeline stops first.
+  CLineBatch* TakeWork() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    --m_working;
+    m_work.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+    if (m_stop) return nullptr;
+    ++m_working;
+    CLineBatch* batch = m_queue.front();
+    m_queue.pop_front();
+    return batch;
+  }
+
   CLineBatch* TakeWhenThere(std::condition_variable& there, std::deque<CLineBatch*>& list) {
     std::unique_lock<std::mutex> lock(m_mutex);
     there.wait(lock, [this, &list] { return m_stop || !list.empty(); });
@@ -304,6 +319,7 @@ class CImportPipeline {
         error = std::current_exception();
         more = false;
       }
+      bool wake = false;
       {
         const std::lock_guard<std::mutex> lock(m_mutex);
         if (batch->Lines() > 0) {
@@ -317,8 +333,12 @@ class CImportPipeline {
           m_readDone = true;
           m_readError = error;
         }
+        // A decoder at work takes the next batch when it is done; one that
+        // waits is woken (a costly call) only when the batches waiting are
+        // more than those at work will take.
+        wake = m_queue.size() > m_working;
       }
-      m_work.notify_one();
+      if (wake) m_work.notify_one();
       if (!more) {
         m_decoded.notify_all();
         return;
@@ -327,7 +347,7 @@ class CImportPipeline {
   }
 
   void DecodeBatches() {
-    while (CLineBatch* batch = TakeWhenThere(m_work, m_queue)) {
+    while (CLineBatch* batch = TakeWork()) {
       batch->Decode(m_source.decode, m_source.newestWins);
       {
         const std::lock_guard<std::mutex> lock(m_mutex);
@@ -359,6 +379,7 @@ class CImportPipeline {
   std::condition_variable m_decoded;
   std::deque<CLineBatch*> m_spare;     // free to read into
   std::deque<CLineBatch*> m_queue;     // read, waiting for a decoder
+  unsigned m_working = 0;              // decoders decoding a batch (or starting)
   std::deque<CLineBatch*> m_inOrder;   // read and not yet taken, in file order
   bool m_readDone = false;
   std::exception_ptr m_readError;
