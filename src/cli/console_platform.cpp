@@ -25,6 +25,7 @@ MsgAnswer CConsolePlatform::MessageBox(const std::string& text, MsgIcon, MsgButt
   std::fprintf(stderr, "%s\n", text.c_str());
   switch (buttons) {
     case MsgButtons::ok:
+    case MsgButtons::okFindings:
       return MsgAnswer::ok;
     case MsgButtons::yesNo:
       return MsgAnswer::no;

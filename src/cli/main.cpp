@@ -1,7 +1,7 @@
 // nimbulon-cli: batch use of weather sets and the station database.
 //
 // Exit codes: 0 success, 1 bad input (the message is on standard error),
-// 2 bad usage.
+// 2 bad usage; check adds 3, a set with warnings only.
 
 #include <algorithm>
 #include <charconv>
@@ -22,6 +22,7 @@
 #include <QLocale>
 
 #include "area_option.h"
+#include "check_command.h"
 #include "cli_args.h"
 #include "cli_documents.h"
 #include "cli_json.h"
@@ -719,6 +720,7 @@ const char kUsage[] =
     "  metar       print the report text of a set's stations\n"
     "  export      write a set for X-Plane, as a cycle file or as report lines\n"
     "  serve       share a set with FlightGear on this computer\n"
+    "  check       list the reports of a set that cannot be right or want a look\n"
     "\n"
     "Every command takes --help. --version prints the version.\n";
 
@@ -822,6 +824,9 @@ int Run(int argc, char** argv) {
        {kExportHelp, {"--format", "--time", "-o", "--output"}, {},
         [&](const CArgs& a) { return RunExportCommand(a, platform); }}},
       {"serve", {kServeHelp, {"--port"}, {}, [&](const CArgs& a) { return RunServeCommand(a, platform); }}},
+      {"check",
+       {kCheckHelp, {"--stations", "--max-age", "--time"}, {"--json"},
+        [&](const CArgs& a) { return RunCheckCommand(a, platform); }}},
   };
   auto it = commands.find(command);
   if (it == commands.end()) throw UsageError{"unknown command '" + command + "'"};

@@ -248,15 +248,7 @@ const CBaseMap& CompiledBaseMap() {
   return base;
 }
 
-QColor FlightRulesColor(int rules) {
-  switch (rules) {
-    case kRulesMVFR: return QColor(30, 90, 220);
-    case kRulesIFR: return QColor(220, 30, 30);
-    case kRulesLIFR: return QColor(200, 30, 200);
-    case kRulesVFR:
-    default: return QColor(20, 160, 60);
-  }
-}
+QColor FlightRulesColor(int rules) { return QColor::fromRgb(FlightRulesRgb(rules)); }
 
 QColor MapSeaColor() { return kSea; }
 QColor MapLandColor() { return kLand; }

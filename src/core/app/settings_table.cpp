@@ -19,6 +19,7 @@ constexpr SettingKey kAll[] = {
     kDownloadAreaOnly, kExportLayout,       kExportXPlaneFolder,   kExportFolder,  kExportFileName,
     kFlightGearPort,   kRecentFileEncoding, kDownloadTimeout,  kMapPlots,      kMapCelsius,    kMapAloftLayer,
     kMapLegendFolded,  kDownloadForecasts, kDownloadForecastUrl, kForecastWorstCase,
+    kCheckMaxAgeHours, kCheckFramePosition, kCheckShowInformation,
 };
 
 }  // namespace

@@ -106,6 +106,14 @@ inline constexpr SettingKey kDownloadForecastUrl{kDownload, "Forecast URL", Sett
 // Forecast Weather: whether temporary and probable conditions count.
 inline constexpr const char* kForecast = "Forecast";
 inline constexpr SettingKey kForecastWorstCase{kForecast, "Worst Case", SettingType::integer, "0"};
+// The check of a set: a report observed more than this many hours before
+// the newest of its set is old.
+inline constexpr const char* kCheck = "Check";
+inline constexpr SettingKey kCheckMaxAgeHours{kCheck, "Max Age Hours", SettingType::integer, "3"};
+// The results window: its placement, and whether it lists information.
+inline constexpr SettingKey kCheckFramePosition{kCheck, "Frame position", SettingType::placement,
+                                                "22 0 1 -1 -1 -4 -23 10 10 650 370"};
+inline constexpr SettingKey kCheckShowInformation{kCheck, "Show Information", SettingType::integer, "1"};
 
 }  // namespace settings
 

@@ -22,6 +22,7 @@ enum class CommandResult {
   handled,              // done
   openReportWindow,     // open a decoded-report window on this document
   openSituationDialog,  // run the situation dialog on this document
+  openCheckWindow,      // show the check of this document's set
 };
 
 // What a view made of the input typed into it (CView::CommitTypedInput).

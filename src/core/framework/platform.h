@@ -128,8 +128,10 @@ struct ForecastChoice {
 };
 
 enum class MsgIcon { none, information, exclamation, question, stop };
-enum class MsgButtons { ok, okCancel, yesNo, yesNoCancel };
-enum class MsgAnswer { ok, cancel, yes, no };
+// okFindings: OK and a button that shows the check of a set (its label
+// is the Check Set command's), answered with findings.
+enum class MsgButtons { ok, okCancel, yesNo, yesNoCancel, okFindings };
+enum class MsgAnswer { ok, cancel, yes, no, findings };
 
 class CPlatformServices {
  public:
@@ -228,8 +230,9 @@ class CPlatformServices {
   virtual void StopFeedServer() = 0;
 
   // The present time, whole minutes since 1970-01-01 00:00 UTC: it places
-  // the days of forecasts read without a date, and suggests the hour of
-  // Forecast Weather. The system clock unless a platform knows better.
+  // the days of forecasts read without a date, suggests the hour of
+  // Forecast Weather and reckons the age of a report. The system clock
+  // unless a platform knows better.
   virtual std::int64_t CurrentUtcMinutes() { return SystemUtcMinutes(); }
 };
 

@@ -1,5 +1,6 @@
 #include "core/import/awx_import.h"
 
+#include <new>
 #include <string>
 
 #include "core/forecast/forecast_import.h"
@@ -33,23 +34,42 @@ bool ChangedBy(const CReportSourceReader& source) { return source.Kind() == Repo
 // it; an AWX file goes straight in, and after a read error (file) what was
 // read stays, forecasts too. reportLines is false for a source of
 // forecasts alone, which leaves the set as it was; forecastFailure says why
-// the forecasts could not be saved.
+// the forecasts could not be saved. stored, when given, receives the
+// stations of the reports stored.
 SourceError ImportIntoSet(CNimbxDoc& doc, CReportSourceReader& source, ImportCounts& counts, bool& reportLines,
-                          std::string& forecastFailure) {
+                          std::string& forecastFailure, std::unordered_set<std::string>* stored = nullptr) {
   counts = ImportCounts();
   CPlatformServices& platform = doc.Platform();
   CSAData* const current = doc.m_pCurrent;
   CForecastTable forecasts;
   CForecastCollector collector(forecasts, counts, platform.CurrentUtcMinutes());
   SourceError result = SourceError::none;
-  if (source.Kind() == ReportSourceKind::awx) {
+  if (source.Kind() == ReportSourceKind::awx && stored == nullptr) {
     doc.m_pCurrent = nullptr;
     if (!ImportReportSource(source, *doc.m_pReports, counts, platform, {}, {}, &collector)) {
       result = SourceError::file;
     }
+  } else if (source.Kind() == ReportSourceKind::awx) {
+    // Into a table of its own first, whose stations are what the import
+    // stored; the merge gives the set and the counts a straight import
+    // would, and keeps what was read before a read error, or before memory
+    // ran out, as it does.
+    doc.m_pCurrent = nullptr;
+    CKeyedMap<CSAData> scratch;
+    auto merge = [&] {
+      for (const auto& item : scratch) stored->insert(item.key);
+      MergeReportTable(scratch, *doc.m_pReports, counts);
+    };
+    try {
+      if (!ImportReportSource(source, scratch, counts, platform, {}, {}, &collector)) result = SourceError::file;
+    } catch (const std::bad_alloc&) {
+      merge();
+      throw;
+    }
+    merge();
   } else {
     result = ImportWholeReportSource(source, *doc.m_pReports, counts, platform, {},
-                                     [&doc] { doc.m_pCurrent = nullptr; }, &collector);
+                                     [&doc] { doc.m_pCurrent = nullptr; }, &collector, stored);
   }
   source.Reader().Close();
   reportLines = counts.newLocations + counts.duplicateLocations + counts.unknownFormat > 0 || collector.Found() == 0;
@@ -89,9 +109,9 @@ int CNimbxDoc::ChooseAwxFile(CTextLineReader& reader) {
   return 0;
 }
 
-void CNimbxDoc::ImportAwxFile() {
+bool CNimbxDoc::ImportAwxFile() {
   CTextLineReader reader;
-  if (ChooseAwxFile(reader) != 0) return;
+  if (ChooseAwxFile(reader) != 0) return false;
   CPlatformServices& platform = Platform();
   platform.BeginWaitCursor();
   // A compressed file is read and decompressed whole before anything is
@@ -100,20 +120,22 @@ void CNimbxDoc::ImportAwxFile() {
   if (const SourceError error = source.Adopt(reader, m_strImportPath); error != SourceError::none) {
     platform.EndWaitCursor();
     platform.MessageBox(SourceFailure(source, error, m_strImportPath), MsgIcon::exclamation, MsgButtons::ok);
-    return;
+    return false;
   }
   ImportCounts counts;
   bool reportLines = true;
   std::string forecastFailure;
-  const SourceError imported = ImportIntoSet(*this, source, counts, reportLines, forecastFailure);
+  std::unordered_set<std::string> stored;
+  const SourceError imported = ImportIntoSet(*this, source, counts, reportLines, forecastFailure, &stored);
   platform.EndWaitCursor();
   if (imported != SourceError::none) {
     platform.MessageBox(SourceFailure(source, imported, m_strImportPath), MsgIcon::exclamation, MsgButtons::ok);
-    if (!ChangedBy(source)) return;
+    if (!ChangedBy(source)) return false;
   }
   if (!forecastFailure.empty()) platform.MessageBox(forecastFailure, MsgIcon::exclamation, MsgButtons::ok);
-  platform.MessageBox(FormatImportSummary(m_strImportPath, counts), MsgIcon::information, MsgButtons::ok);
+  const bool showFindings = ShowImportSummary(FormatImportSummary(m_strImportPath, counts), stored);
   ShowImportedSet(*this, reportLines);
+  return showFindings;
 }
 
 bool CNimbxDoc::ImportAwxPath(const std::string& path, ImportCounts& counts, std::string* failure) {

@@ -372,18 +372,64 @@ constexpr std::array<std::uint8_t, 9> kShapesByLength = {
     kMayThunder | kMaySky | kMayWind,                           // 27015G25KT
 };
 
+// What the pass keeps of the words it took: nothing, for the import, or
+// the role of every word, for a check. The import's pass is compiled
+// without a trace of the second.
+struct CNoNotes {
+  static constexpr bool kOn = false;
+  void Word(std::string_view) {}
+  void Note(ReportWordRole) {}
+  void NoteBefore(ReportWordRole) {}
+  void NoteQGroup() {}
+};
+
+class CWordNotes {
+ public:
+  static constexpr bool kOn = true;
+  explicit CWordNotes(ReportWordUse& use) : m_use(&use) {}
+  // The next word of the line; the notes go to the last one given.
+  void Word(std::string_view w) {
+    m_use->words.push_back(w);
+    m_use->roles.push_back(ReportWordRole::unread);
+  }
+  void Note(ReportWordRole role) { m_use->roles.back() = role; }
+  void NoteBefore(ReportWordRole role) {
+    if (m_use->roles.size() >= 2) m_use->roles[m_use->roles.size() - 2] = role;
+  }
+  // A Q group counts only for a report without an A group: that is known
+  // at the end.
+  void NoteQGroup() {
+    qGroup = m_use->roles.size() - 1;
+    Note(ReportWordRole::pressure);
+  }
+  ReportWordUse& Use() const { return *m_use; }
+
+  std::size_t qGroup = std::string_view::npos;
+
+ private:
+  ReportWordUse* m_use;
+};
+
 // The groups after the station, fed in order: for each item the first word
 // of its shape. The sky layers and the thunderstorm words are looked for
 // only before the remarks (SCT V BKN or TSNO there are no weather); the
 // other items anywhere. Each word is first told by its first byte which
 // shapes it could have, and only those still looked for are tried.
+template <class Notes>
 class CGroupScan {
  public:
+  explicit CGroupScan(Notes n = Notes()) : notes(n) {}
+  static constexpr bool kNotesOn = Notes::kOn;
+
+
   // False once nothing later can change the outcome.
   bool Feed(std::string_view w, std::string_view before) {
     const std::size_t len = w.size();
     if (len == 0) return true;
-    if (!visibility && HasSM(w)) visibility = VisibilityOf(w, before);
+    if (!visibility && HasSM(w)) {
+      visibility = VisibilityOf(w, before);
+      if constexpr (Notes::kOn) NoteVisibility(w, before);
+    }
     unsigned shapes = kShapesByFirstByte[static_cast<unsigned char>(w[0])] &
                       kShapesByLength[std::min<std::size_t>(len, kShapesByLength.size() - 1)] & m_open;
     // The cheapest tests of the two commonest candidates before the call.
@@ -415,6 +461,7 @@ class CGroupScan {
   std::int32_t dir = 0, speed = 0, gust = 0;  // 0 without a wind group
   std::optional<std::int32_t> inches;         // hundredths of an inch of mercury
   std::optional<std::int32_t> hectopascals;
+  [[no_unique_address]] Notes notes;
 
  private:
   bool HasSM(std::string_view w) const {
@@ -439,7 +486,15 @@ class CGroupScan {
   [[gnu::noinline]] void MatchThunder(std::string_view w) {
     if (!IsThunderstormWord(w)) return;
     thunder = true;
+    notes.Note(ReportWordRole::thunder);
     Close(kMayThunder);
+  }
+  // The SM word, and the whole miles before a fraction (1 1/2SM).
+  void NoteVisibility(std::string_view w, std::string_view before) {
+    notes.Note(ReportWordRole::visibility);
+    if (std::find(w.begin(), w.end(), '/') != w.end() && before.size() == 1 && IsDigit(before[0])) {
+      notes.NoteBefore(ReportWordRole::visibility);
+    }
   }
   [[gnu::noinline]] void MatchSky(std::string_view w) {
     std::int32_t alt = 0;
@@ -448,29 +503,37 @@ class CGroupScan {
     if (lowerCover < 0) {
       lowerCover = cover;
       lowerAlt = alt;
+      notes.Note(ReportWordRole::lowerLayer);
       if (cover == kCoverCLR || cover == kCoverSKC || alt > kMaxReportCloudFeet) Close(kMaySky);
     } else {
       upperCover = cover;
       upperAlt = alt;
+      notes.Note(ReportWordRole::upperLayer);
       Close(kMaySky);
     }
   }
   [[gnu::noinline]] void MatchTemperature(std::string_view w) {
     if (ParseTemperatureGroup(w, t, d)) {
       temperature = true;
+      notes.Note(ReportWordRole::temperature);
       m_open &= ~kMayTemperature;
     }
   }
   [[gnu::noinline]] void MatchWind(std::string_view w) {
-    if (ParseWindGroup(w, dir, speed, gust)) m_open &= ~kMayWind;
+    if (ParseWindGroup(w, dir, speed, gust)) {
+      notes.Note(ReportWordRole::wind);
+      m_open &= ~kMayWind;
+    }
   }
   [[gnu::noinline]] void MatchPressure(std::string_view w) {
     // A Q group counts only without an A group, so none is looked for after one.
     if (IsPressureGroup(w, 'A')) {
       inches = DigitsValue(w.substr(1));
+      notes.Note(ReportWordRole::pressure);
       m_open &= ~kMayPressure;
     } else if (!hectopascals && IsPressureGroup(w, 'Q')) {
       hectopascals = DigitsValue(w.substr(1));
+      notes.NoteQGroup();
     }
   }
   // Past the sky and the thunderstorms the remarks no longer matter.
@@ -495,35 +558,61 @@ bool IsStationWord(std::string_view w) {
 
 // The station word, with the groups after it fed to the scan until it has
 // seen enough; none when there are fewer than two words.
-template <class Source>
-std::optional<std::string_view> ScanReport(Source& source, CGroupScan& scan) {
-  Source& words = source;
+template <class Source, class Scan>
+std::optional<std::string_view> ScanReportWords(Source& words, Scan& scan) {
+  auto& notes = scan.notes;
   std::string_view first, station, w;
-  if (!words.Next(first) || !words.Next(station)) return std::nullopt;
+  if (!words.Next(first)) return std::nullopt;
+  notes.Word(first);
+  if (!words.Next(station)) return std::nullopt;
+  notes.Word(station);
   if (station.size() == 7 && IsDayTimeGroup(station) && IsStationWord(first)) {
     // A report without its type word (KSFO 220456Z ...), as the feeds of
     // current reports write them: the day and time are its first group.
     w = station;
     station = first;
+    notes.NoteBefore(ReportWordRole::station);
+    notes.Note(ReportWordRole::dayTime);
   } else {
+    notes.NoteBefore(ReportWordRole::type);
+    notes.Note(ReportWordRole::station);
     if (!words.Next(w)) return station;
+    notes.Word(w);
     // A corrected report (METAR COR EGLL) names its station one word later.
     if (station == "COR") {
       station = w;
+      notes.NoteBefore(ReportWordRole::modifier);
+      notes.Note(ReportWordRole::station);
       if (!words.Next(w)) return station;
+      notes.Word(w);
     }
   }
   std::string_view before = station;
   while (scan.Feed(w, before)) {
     before = w;
-    if (!words.Next(w)) break;
+    if (!words.Next(w)) return station;
+    if constexpr (Scan::kNotesOn) {
+      if (!w.empty()) notes.Word(w);
+    }
+  }
+  // Past the last word that counts the notes still want every word.
+  if constexpr (Scan::kNotesOn) {
+    while (words.Next(w)) {
+      if (!w.empty()) notes.Word(w);
+    }
   }
   return station;
 }
 
+template <class Source, class Notes>
+std::optional<std::string_view> ScanReport(Source& source, CGroupScan<Notes>& scan) {
+  return ScanReportWords(source, scan);
+}
+
 // Fills the record in the order the items are decided, so a rejected line
 // leaves the fields of the steps before its rejection set.
-bool FillRecord(std::optional<std::string_view> station, const CGroupScan& scan, CSAData& record) {
+template <class Notes>
+bool FillRecord(std::optional<std::string_view> station, const CGroupScan<Notes>& scan, CSAData& record) {
   if (!station) return false;
   record.m_strStation.assign(*station);
   if (*station == "%" || station->size() != 4) return false;
@@ -569,15 +658,95 @@ bool FillRecord(std::optional<std::string_view> station, const CGroupScan& scan,
 
 }  // namespace
 
+namespace {
+
+// The day and time of a ddhhmmZ word; none for one that holds no real day
+// and time.
+std::optional<ReportDayTime> DayTimeOf(std::string_view w) {
+  const ReportDayTime t{DigitsValue(w.substr(0, 2)), DigitsValue(w.substr(2, 2)), DigitsValue(w.substr(4, 2))};
+  if (t.day < 1 || t.day > 31 || t.hour > 23 || t.minute > 59) return std::nullopt;
+  return t;
+}
+
+// The line's decoding with the scan the caller chose. cb: where the CB that
+// tells of a thunderstorm stands, npos when no CB does.
+template <class Notes>
+bool DecodeLine(std::string_view text, CSAData& record, CGroupScan<Notes>& scan, std::size_t& cb) {
+  record.m_strReport.assign(text.substr(0, kMaxReportText));
+
+  CLineWords source(text, true);
+  scan.readableEnd = text.data() + text.size();
+  const std::optional<std::string_view> station = ScanReport(source, scan);
+
+  // "CB" within the first twelve characters is the report type or the
+  // station, never a cumulonimbus. The line end holds none.
+  bool thunder = scan.thunder;
+  cb = std::string_view::npos;
+  if (!thunder) {
+    cb = FindCB(text);
+    thunder = cb != std::string_view::npos && cb >= 12;
+    if (!thunder) cb = std::string_view::npos;
+  }
+  record.m_lThunder = thunder ? 1 : 0;
+
+  return FillRecord(station, scan, record);
+}
+
+// What the pass over the groups cannot tell word by word: where the
+// remarks begin, the day and time FindReportDayTime takes, the modifiers,
+// the CB of a storm, and a Q group that an A group outweighs.
+void FinishWordUse(const CGroupScan<CWordNotes>& scan, std::string_view text, std::size_t cb) {
+  ReportWordUse& use = scan.notes.Use();
+  // A last word that was the report's "=" alone is no word.
+  if (!use.words.empty() && use.words.back().empty()) {
+    use.words.pop_back();
+    use.roles.pop_back();
+  }
+  const std::size_t n = use.words.size();
+  std::size_t rmk = n;
+  for (std::size_t i = 1; i < n; ++i) {
+    if (use.words[i] == "RMK") {
+      rmk = i;
+      break;
+    }
+  }
+  use.remarks = rmk;
+  if (rmk < n) {
+    use.roles[rmk] = ReportWordRole::remarks;
+    use.remarks = rmk + 1;
+  }
+  for (std::size_t i = 1; i < rmk; ++i) {
+    const std::string_view w = use.words[i];
+    if (!IsDayTimeGroup(w)) continue;
+    if (DayTimeOf(w) && use.roles[i] == ReportWordRole::unread) use.roles[i] = ReportWordRole::dayTime;
+    break;
+  }
+  for (std::size_t i = 0; i < rmk; ++i) {
+    if ((use.words[i] == "AUTO" || use.words[i] == "COR") && use.roles[i] == ReportWordRole::unread) {
+      use.roles[i] = ReportWordRole::modifier;
+    }
+  }
+  if (cb != std::string_view::npos) {
+    const char* at = text.data() + cb;
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::string_view w = use.words[i];
+      if (at >= w.data() && at < w.data() + w.size()) {
+        if (use.roles[i] == ReportWordRole::unread) use.roles[i] = ReportWordRole::thunder;
+        break;
+      }
+    }
+  }
+  if (scan.inches && scan.notes.qGroup != std::string_view::npos) use.roles[scan.notes.qGroup] = ReportWordRole::unread;
+}
+
+}  // namespace
+
 std::optional<ReportDayTime> FindReportDayTime(std::string_view line) {
   CLineWords words(StripLineEnd(line), true);
   std::string_view w;
   if (!words.Next(w)) return std::nullopt;
   while (words.Next(w) && w != "RMK") {
-    if (!IsDayTimeGroup(w)) continue;
-    const ReportDayTime t{DigitsValue(w.substr(0, 2)), DigitsValue(w.substr(2, 2)), DigitsValue(w.substr(4, 2))};
-    if (t.day < 1 || t.day > 31 || t.hour > 23 || t.minute > 59) return std::nullopt;
-    return t;
+    if (IsDayTimeGroup(w)) return DayTimeOf(w);
   }
   return std::nullopt;
 }
@@ -592,7 +761,7 @@ std::vector<std::string> SplitWords(std::string_view line) {
 
 bool DecodeWords(std::span<const std::string_view> words, CSAData& record) {
   CListWords source(words);
-  CGroupScan scan;
+  CGroupScan<CNoNotes> scan;
   const std::optional<std::string_view> station = ScanReport(source, scan);
   return FillRecord(station, scan, record);
 }
@@ -603,24 +772,26 @@ bool DecodeWords(const std::vector<std::string>& words, CSAData& record) {
 }
 
 bool DecodeReportLine(std::string_view line, CSAData& record) {
+  CGroupScan<CNoNotes> scan;
+  std::size_t cb = 0;
+  return DecodeLine(StripLineEnd(line), record, scan, cb);
+}
+
+bool DecodeReportLine(std::string_view line, CSAData& record, ReportWordUse& use) {
+  use = ReportWordUse();
   const std::string_view text = StripLineEnd(line);
-  record.m_strReport.assign(text.substr(0, kMaxReportText));
+  CGroupScan<CWordNotes> scan{CWordNotes(use)};
+  std::size_t cb = 0;
+  const bool accepted = DecodeLine(text, record, scan, cb);
+  FinishWordUse(scan, text, cb);
+  return accepted;
+}
 
-  CLineWords source(text, true);
-  CGroupScan scan;
-  scan.readableEnd = text.data() + text.size();
-  const std::optional<std::string_view> station = ScanReport(source, scan);
-
-  // "CB" within the first twelve characters is the report type or the
-  // station, never a cumulonimbus. The line end holds none.
-  bool thunder = scan.thunder;
-  if (!thunder) {
-    const std::size_t cb = FindCB(text);
-    thunder = cb != std::string_view::npos && cb >= 12;
-  }
-  record.m_lThunder = thunder ? 1 : 0;
-
-  return FillRecord(station, scan, record);
+int ReportSkyCover(std::string_view word, std::int32_t& feet) {
+  std::int32_t alt = 0;
+  const int cover = MatchSkyGroup(word, alt);
+  if (cover >= 0) feet = alt;
+  return cover;
 }
 
 }  // namespace nimbulon

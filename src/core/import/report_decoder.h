@@ -11,6 +11,7 @@
 // public feeds write them.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -28,6 +29,41 @@ inline constexpr std::size_t kMaxReportText = 65535;
 // m_strReport (the line without its line end) and m_lThunder; true when the
 // line is a report. On false the record may be partly filled.
 bool DecodeReportLine(std::string_view line, CSAData& record);
+
+// What the decoder made of one word of a report line.
+enum class ReportWordRole : std::uint8_t {
+  unread,       // nothing: the record holds none of it
+  type,         // METAR, SPECI, SA ...: the word before the station
+  modifier,     // COR, AUTO: how the report was made, nothing to keep
+  station,
+  dayTime,      // ddhhmmZ, the observation's day and time
+  wind,
+  visibility,   // the SM group, and the whole miles before a fraction
+  lowerLayer,
+  upperLayer,
+  thunder,      // TS, +TSRA, VCTS ..., or the CB that tells of a storm
+  temperature,  // TT/DD
+  pressure,     // the A group, or the Q group of a report without one
+  remarks,      // RMK, where the remarks begin
+};
+
+// Every word of a line the decoder looked at, in order, with its role.
+// The words are views into the line given to DecodeReportLine.
+struct ReportWordUse {
+  std::vector<std::string_view> words;
+  std::vector<ReportWordRole> roles;
+  // The first word of the remarks (after RMK); words.size() without any.
+  std::size_t remarks = 0;
+};
+
+// DecodeReportLine that also tells which words it used: the same record
+// and the same result, for a check to list what the record leaves out.
+// The import does without it and pays nothing for it.
+bool DecodeReportLine(std::string_view line, CSAData& record, ReportWordUse& use);
+
+// The coverage index of a sky group (SCT030, OVC001CB, VV002 as an
+// overcast) and its height in feet; -1 when the word is none.
+int ReportSkyCover(std::string_view word, std::int32_t& feet);
 
 // The day of the month and the time (UTC) of an observation.
 struct ReportDayTime {

@@ -549,12 +549,16 @@ void MergeReportTable(CKeyedMap<CSAData>& scratch, CKeyedMap<CSAData>& reports, 
 
 SourceError ImportWholeReportSource(CReportSourceReader& source, CKeyedMap<CSAData>& reports, ImportCounts& counts,
                                     CPlatformServices& platform, const std::function<bool(const CSAData&)>& keep,
-                                    const std::function<void()>& beforeMerge, CForecastCollector* forecasts) {
+                                    const std::function<void()>& beforeMerge, CForecastCollector* forecasts,
+                                    std::unordered_set<std::string>* stored) {
   CKeyedMap<CSAData> scratch;
   ImportCounts read;
   if (!ImportReportSource(source, scratch, read, platform, keep, {}, forecasts)) return SourceError::file;
   if (source.Wholeness() != SourceError::none) return source.Wholeness();
   if (beforeMerge) beforeMerge();
+  if (stored != nullptr) {
+    for (const auto& item : scratch) stored->insert(item.key);
+  }
   MergeReportTable(scratch, reports, read);
   counts.newLocations += read.newLocations;
   counts.duplicateLocations += read.duplicateLocations;

@@ -23,6 +23,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "core/framework/file_io.h"
 #include "core/framework/import_summary.h"
@@ -127,10 +128,12 @@ void MergeReportTable(CKeyedMap<CSAData>& scratch, CKeyedMap<CSAData>& reports, 
 // into reports and adds to the counts. none then; else reports and counts
 // are as they were and the result says why (file for a read error). The
 // forecasts go to the collector as they come: the caller keeps them only
-// when the result is none.
+// when the result is none. stored, when given, receives the stations of
+// the reports merged.
 SourceError ImportWholeReportSource(CReportSourceReader& source, CKeyedMap<CSAData>& reports, ImportCounts& counts,
                                     CPlatformServices& platform, const std::function<bool(const CSAData&)>& keep = {},
                                     const std::function<void()>& beforeMerge = {},
-                                    CForecastCollector* forecasts = nullptr);
+                                    CForecastCollector* forecasts = nullptr,
+                                    std::unordered_set<std::string>* stored = nullptr);
 
 }  // namespace nimbulon

@@ -145,7 +145,7 @@ bool DownloadSource(CPlatformServices& platform, const std::string& url, const D
 
 bool CNimbxDoc::DownloadReports(const std::string& url, const StationArea* area, ImportCounts& counts,
                                 std::string& failure, int timeoutSeconds, const std::string& forecastUrl,
-                                ImportCounts* forecastCounts) {
+                                ImportCounts* forecastCounts, std::unordered_set<std::string>* stored) {
   counts = ImportCounts();
   ImportCounts ownForecastCounts;
   ImportCounts& forecastsCounted = forecastUrl.empty() ? counts : forecastCounts ? *forecastCounts : ownForecastCounts;
@@ -197,7 +197,7 @@ bool CNimbxDoc::DownloadReports(const std::string& url, const StationArea* area,
     // The current report may be among those replaced. What the merge
     // throws leaves with the wait cursor on, for the command to end.
     const SourceError whole = ImportWholeReportSource(source, *m_pReports, counts, platform, keep,
-                                                      [this] { m_pCurrent = nullptr; }, &collector);
+                                                      [this] { m_pCurrent = nullptr; }, &collector, stored);
     if (whole != SourceError::none) {
       platform.EndWaitCursor();
       failure = FailureMessage(url, source.ErrorCause(whole));
@@ -234,7 +234,7 @@ std::string FormatDownloadSummary(const std::string& url, const ImportCounts& co
   return summary;
 }
 
-void CNimbxDoc::DownloadCurrentWeather() {
+bool CNimbxDoc::DownloadCurrentWeather() {
   CPlatformServices& platform = Platform();
   DownloadChoice choice;
   choice.url = ReadSettingText(platform, settings::kDownloadUrl);
@@ -252,7 +252,7 @@ void CNimbxDoc::DownloadCurrentWeather() {
     }
     return true;
   });
-  if (!ok) return;
+  if (!ok) return false;
   WriteSettingText(platform, settings::kDownloadUrl, choice.url);
   WriteSettingInt(platform, settings::kDownloadAreaOnly, choice.areaOnly ? 1 : 0);
   WriteSettingInt(platform, settings::kDownloadForecasts, choice.forecasts ? 1 : 0);
@@ -261,13 +261,13 @@ void CNimbxDoc::DownloadCurrentWeather() {
   const std::string forecastUrl = choice.forecasts ? choice.forecastUrl : std::string();
   ImportCounts counts, forecastCounts;
   std::string failure;
+  std::unordered_set<std::string> stored;
   if (!DownloadReports(choice.url, choice.areaOnly ? &area : nullptr, counts, failure, ReadDownloadTimeout(platform),
-                       forecastUrl, &forecastCounts)) {
+                       forecastUrl, &forecastCounts, &stored)) {
     if (!failure.empty()) platform.MessageBox(failure, MsgIcon::exclamation, MsgButtons::ok);
-    return;
+    return false;
   }
-  platform.MessageBox(FormatDownloadSummary(choice.url, counts, forecastUrl, forecastCounts), MsgIcon::information,
-                      MsgButtons::ok);
+  return ShowImportSummary(FormatDownloadSummary(choice.url, counts, forecastUrl, forecastCounts), stored);
 }
 
 }  // namespace nimbulon

@@ -35,6 +35,16 @@ const char* FlightRulesName(int rules) {
   }
 }
 
+std::uint32_t FlightRulesRgb(int rules) {
+  switch (rules) {
+    case kRulesMVFR: return 0x1E5ADC;
+    case kRulesIFR: return 0xDC1E1E;
+    case kRulesLIFR: return 0xC81EC8;
+    case kRulesVFR:
+    default: return 0x14A03C;
+  }
+}
+
 std::optional<std::int32_t> ReportCeiling(const CSAData& report) {
   std::optional<std::int32_t> ceiling;
   if (IsCeilingCover(report.m_lCloud1Cover)) ceiling = report.m_lCloud1Alt;

@@ -21,6 +21,10 @@ inline constexpr int kFlightRulesCount = 4;
 // "VFR", "MVFR", "IFR", "LIFR"; nullptr for any other value.
 const char* FlightRulesName(int rules);
 
+// The colour every view gives a category, 0xRRGGBB: VFR green, MVFR blue,
+// IFR red, LIFR magenta (VFR's for any other value).
+std::uint32_t FlightRulesRgb(int rules);
+
 // The height of the lowest BKN or OVC layer in feet; none without one.
 std::optional<std::int32_t> ReportCeiling(const CSAData& report);
 

@@ -37,6 +37,7 @@ constexpr CommandInfo kCommands[] = {
     {ID_WEATHER_IMPORT, "&Import Real Weather Data...\tCtrl+I", nullptr, nullptr, "Ctrl+I", "Import"},
     {ID_WEATHER_DOWNLOAD, "Download &Current Weather...", nullptr, nullptr, "", "Download"},
     {ID_WEATHER_FORECAST, "Forecast &Weather...", nullptr, nullptr, "", ""},
+    {ID_WEATHER_CHECK, "Check &Set...", nullptr, nullptr, "", ""},
     {ID_FS5_WRITE_STN, "&Write Weather to STN File...\tCtrl+W", nullptr, nullptr, "Ctrl+W", "Write STN"},
     {ID_FS5_REPORT, "Weather &Report\tCtrl+R", nullptr, nullptr, "Ctrl+R", "Weather Report"},
     {ID_WEATHER_EXPORT, "&Export Weather...", nullptr, nullptr, "", ""},
@@ -141,7 +142,7 @@ std::vector<MenuPopup> MenuLayout(unsigned menu) {
               edit,
               {"We&ather",
                {ID_RECORD_ADD, ID_RECORD_DELETE, ID_RECORD_EDIT, kSeparator, ID_WEATHER_FIND, kSeparator,
-                ID_WEATHER_IMPORT, ID_WEATHER_DOWNLOAD, ID_WEATHER_FORECAST}},
+                ID_WEATHER_IMPORT, ID_WEATHER_DOWNLOAD, ID_WEATHER_FORECAST, kSeparator, ID_WEATHER_CHECK}},
               fs5, prefs, weatherView, weatherWindow, help};
     case kMenuStations:
       return {{"&File",

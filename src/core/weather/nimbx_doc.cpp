@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/check/report_check.h"
 #include "core/forecast/forecast_store.h"
 #include "core/forecast/forecast_text.h"
 #include "core/framework/archive.h"
@@ -183,6 +184,18 @@ bool CNimbxDoc::SettleTypedInput(const std::vector<CView*>& views) {
   }
 }
 
+bool CNimbxDoc::ShowImportSummary(std::string summary, const std::unordered_set<std::string>& stored) {
+  CPlatformServices& platform = Platform();
+  if (stored.empty()) {
+    platform.MessageBox(summary, MsgIcon::information, MsgButtons::ok);
+    return false;
+  }
+  const CheckCounts counts = CheckStoredReports(*m_pReports, m_stationDoc.GetStations(), stored,
+                                                platform.CurrentUtcMinutes(), ReadCheckMaxAgeHours(platform));
+  summary += FormatCheckSummaryLine(counts);
+  return platform.MessageBox(summary, MsgIcon::information, MsgButtons::okFindings) == MsgAnswer::findings;
+}
+
 bool CNimbxDoc::SaveModified() {
   // The views are copied: storing the report reloads them.
   if (!SettleTypedInput(std::vector<CView*>(GetViews()))) return false;
@@ -250,6 +263,7 @@ bool CNimbxDoc::HandlesCommand(unsigned id) const {
     case ID_FS5_WRITE_STN:
     case ID_FS5_REPORT:
     case ID_WEATHER_EXPORT:
+    case ID_WEATHER_CHECK:
     case ID_FILE_PRINT:
       return true;
     default:
@@ -281,6 +295,9 @@ bool CNimbxDoc::IsCommandEnabled(unsigned id) const {
     case ID_WEATHER_EXPORT:
       // What is typed in the form is not in the set yet.
       return !editing && !m_pReports->IsEmpty();
+    case ID_WEATHER_CHECK:
+      // The results only show the set, whatever it is doing.
+      return true;
     case ID_FILE_PRINT:  // the report window prints, not the set
     default:
       return false;
@@ -318,11 +335,8 @@ CommandResult CNimbxDoc::OnCommand(unsigned id) {
     case ID_WEATHER_IMPORT:
     case ID_WEATHER_DOWNLOAD:
       try {
-        if (id == ID_WEATHER_IMPORT) {
-          ImportAwxFile();
-        } else {
-          DownloadCurrentWeather();
-        }
+        const bool showFindings = id == ID_WEATHER_IMPORT ? ImportAwxFile() : DownloadCurrentWeather();
+        if (showFindings) return CommandResult::openCheckWindow;
       } catch (const std::bad_alloc&) {
         // The reports stored before the failure stay: the set has changed.
         // (A download reaches the set only in its last step, the merge.)
@@ -348,6 +362,8 @@ CommandResult CNimbxDoc::OnCommand(unsigned id) {
       return CommandResult::openSituationDialog;
     case ID_FS5_REPORT:
       return CommandResult::openReportWindow;
+    case ID_WEATHER_CHECK:
+      return CommandResult::openCheckWindow;
     default:
       break;
   }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/framework/document.h"
@@ -99,8 +100,9 @@ class CNimbxDoc : public CDocument {
   CStationDoc& GetStationDoc() const { return m_stationDoc; }
 
   // The import command: file dialog, import of whatever report source the
-  // file holds (AWX by the AWX rules), summary.
-  void ImportAwxFile();
+  // file holds (AWX by the AWX rules), summary with the check of what it
+  // stored; true when the user asked there for the check's results.
+  bool ImportAwxFile();
   // The Open dialog for an AWX file: 0 when a file is open in the reader
   // and m_strImportPath holds its path, 1 when it cannot be opened, -1 when
   // the dialog was cancelled.
@@ -111,8 +113,9 @@ class CNimbxDoc : public CDocument {
   bool ImportAwxPath(const std::string& path, ImportCounts& counts, std::string* failure = nullptr);
 
   // The Download Current Weather command: its dialog, the download, the
-  // import and the summary, or one message saying why it failed.
-  void DownloadCurrentWeather();
+  // import and the summary, or one message saying why it failed; true when
+  // the user asked in the summary for the check's results.
+  bool DownloadCurrentWeather();
   // Downloads the address and imports what it holds, all or nothing: the
   // set changes only once the whole body has arrived and been read, and was
   // whole. With an area only the reports of the database's stations inside
@@ -121,10 +124,15 @@ class CNimbxDoc : public CDocument {
   // and kept in the program's forecasts (counted in forecastCounts) only
   // when both arrived whole: a failure of either changes nothing. False when
   // the set was left as it was: failure then holds the message (UTF-8),
-  // empty when the user cancelled.
+  // empty when the user cancelled. stored, when given, receives the
+  // stations of the reports stored.
   bool DownloadReports(const std::string& url, const StationArea* area, ImportCounts& counts, std::string& failure,
                        int timeoutSeconds = 0, const std::string& forecastUrl = {},
-                       ImportCounts* forecastCounts = nullptr);
+                       ImportCounts* forecastCounts = nullptr, std::unordered_set<std::string>* stored = nullptr);
+  // An import's summary with the line of the check of the reports it
+  // stored, and the button that shows the check's results when it stored
+  // any; true when the user pressed that button.
+  bool ShowImportSummary(std::string summary, const std::unordered_set<std::string>& stored);
 
   // The Export Weather command: its dialog (layout, folder, file name,
   // remembered), the file written through the safe save, and the summary.

@@ -404,15 +404,20 @@ void CMainFrame::ActivateWindowInSight() {
 }
 
 void CMainFrame::UpdateTitles() {
-  // Windows on one document are told apart by ":1", ":2", ...
+  // Windows on one document are told apart by ":1", ":2", ...; one that
+  // says what it shows of the document (" - Check") needs no number.
   std::map<CDocument*, int> counts, seen;
   const std::vector<CDocFrame*> frames = DocFrames();
-  for (CDocFrame* f : frames) ++counts[f->GetDocument()];
+  for (CDocFrame* f : frames) counts[f->GetDocument()] += f->TitleSuffix().isEmpty() ? 1 : 0;
   for (CDocFrame* f : frames) {
     CDocument* doc = f->GetDocument();
     if (doc == nullptr) continue;
     QString title = QString::fromStdString(doc->GetTitle());
-    if (counts[doc] > 1) title += QString(":%1").arg(++seen[doc]);
+    if (f->TitleSuffix().isEmpty()) {
+      if (counts[doc] > 1) title += QString(":%1").arg(++seen[doc]);
+    } else {
+      title += f->TitleSuffix();
+    }
     if (f->windowTitle() != title) f->setWindowTitle(title);
   }
   QString title = ToQString(LoadResourceString(IDR_MAINFRAME));
@@ -613,6 +618,9 @@ void CMainFrame::RunCommand(unsigned id) {
               break;
             case CommandResult::openSituationDialog:
               if (auto* weather = dynamic_cast<CNimbxDoc*>(doc)) m_pApp->RunSituationDialog(*weather);
+              break;
+            case CommandResult::openCheckWindow:
+              if (auto* weather = dynamic_cast<CNimbxDoc*>(doc)) m_pApp->OpenCheckWindow(*weather);
               break;
             case CommandResult::handled:
             case CommandResult::notHandled:

@@ -26,6 +26,8 @@
 #include "ui/app/options_dlg.h"
 #include "ui/app/qt_platform.h"
 #include "ui/app/single_instance.h"
+#include "ui/check/check_frame.h"
+#include "ui/editing/sa_frame.h"
 #include "ui/framework/doc_frame.h"
 #include "ui/framework/print_job.h"
 #include "ui/framework/qt_text.h"
@@ -318,6 +320,40 @@ void CNimbxApp::OnWindowNewMap(CNimbxDoc& doc) {
 
 void CNimbxApp::OpenReportWindow(CNimbxDoc& doc) {
   if (CDocFrame* frame = CreateReportFrame(*m_pMainFrame, doc)) m_pMainFrame->AddDocFrame(frame);
+}
+
+void CNimbxApp::OpenCheckWindow(CNimbxDoc& doc) {
+  for (CDocFrame* frame : m_pMainFrame->FramesOf(&doc)) {
+    if (auto* check = qobject_cast<CCheckFrame*>(frame)) {
+      if (check->isMinimized()) check->showNormal();
+      m_pMainFrame->MdiArea()->setActiveSubWindow(check);
+      return;
+    }
+  }
+  m_pMainFrame->AddDocFrame(new CCheckFrame(doc, this));
+}
+
+void CNimbxApp::ShowReportInWeatherWindow(CNimbxDoc& doc, const std::string& station) {
+  if (m_pMainFrame == nullptr) return;
+  // The weather window of the set used last.
+  CSAFrame* target = nullptr;
+  const QList<QMdiSubWindow*> windows = m_pMainFrame->MdiArea()->subWindowList(QMdiArea::ActivationHistoryOrder);
+  for (auto it = windows.rbegin(); it != windows.rend() && target == nullptr; ++it) {
+    auto* frame = qobject_cast<CSAFrame*>(*it);
+    if (frame != nullptr && frame->GetDocument() == &doc) target = frame;
+  }
+  if (target == nullptr) {
+    OnWindowNew(doc);
+    for (CDocFrame* frame : m_pMainFrame->FramesOf(&doc)) {
+      if (auto* weather = qobject_cast<CSAFrame*>(frame)) target = weather;
+    }
+  }
+  // The list is locked while a report is added or edited: so is this.
+  if (doc.GetMode() == kModeBrowse) doc.SelectReport(station);
+  if (target == nullptr) return;
+  if (target->isMinimized()) target->showNormal();
+  m_pMainFrame->MdiArea()->setActiveSubWindow(target);
+  m_pMainFrame->UpdateCommandUI();
 }
 
 bool CNimbxApp::HasStationWindow() const {

@@ -80,6 +80,13 @@ class CNimbxApp : public QObject {
   void OnWindowNew(CNimbxDoc& doc);
   void OnWindowNewMap(CNimbxDoc& doc);
   void OpenReportWindow(CNimbxDoc& doc);
+  // The check's results of the set: its window brought to the front, or a
+  // new one.
+  void OpenCheckWindow(CNimbxDoc& doc);
+  // Makes the station's report current and brings a weather window of the
+  // set to the front (a new one when it has none). While a report is added
+  // or edited the window only comes to the front.
+  void ShowReportInWeatherWindow(CNimbxDoc& doc, const std::string& station);
   bool CanCloseFrame(CDocFrame& frame);
   void CloseAllWindows();
 

@@ -25,6 +25,7 @@
 #include "core/app/program_files.h"
 #include "core/app/settings_table.h"
 #include "core/framework/child_process.h"
+#include "core/resources/command_table.h"
 #include "core/resources/string_ids.h"
 #include "core/resources/string_table.h"
 #include "core/simout/situation_library.h"
@@ -135,12 +136,24 @@ MsgAnswer CQtPlatform::MessageBox(const std::string& text, MsgIcon icon, MsgButt
     case MsgButtons::yesNoCancel:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       break;
+    case MsgButtons::okFindings:
+      box.setStandardButtons(QMessageBox::Ok);
+      break;
+  }
+  QPushButton* findings = nullptr;
+  if (buttons == MsgButtons::okFindings) {
+    // The button does what the command does, and says so.
+    findings = box.addButton(ToQString(MenuText(ID_WEATHER_CHECK, kMenuWeather)), QMessageBox::ActionRole);
+    findings->setObjectName(QStringLiteral("findings"));
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
   }
   // A wait cursor of a running import must not hide the arrow over the box.
   const bool waiting = m_nWaitDepth > 0;
   if (waiting) QApplication::setOverrideCursor(Qt::ArrowCursor);
   const int answer = box.exec();
   if (waiting) QApplication::restoreOverrideCursor();
+  if (findings != nullptr && box.clickedButton() == findings) return MsgAnswer::findings;
   switch (answer) {
     case QMessageBox::Yes: return MsgAnswer::yes;
     case QMessageBox::No: return MsgAnswer::no;
@@ -149,7 +162,7 @@ MsgAnswer CQtPlatform::MessageBox(const std::string& text, MsgIcon icon, MsgButt
       // Escape on a Yes/No box means No; elsewhere it cancels (or is the OK
       // of a box that has only OK).
       if (buttons == MsgButtons::yesNo) return MsgAnswer::no;
-      if (buttons == MsgButtons::ok) return MsgAnswer::ok;
+      if (buttons == MsgButtons::ok || buttons == MsgButtons::okFindings) return MsgAnswer::ok;
       return MsgAnswer::cancel;
   }
 }

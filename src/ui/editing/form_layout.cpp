@@ -77,8 +77,11 @@ void CClippedLabel::paintEvent(QPaintEvent* /*event*/) {
   painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
   const int step = fontMetrics().lineSpacing();
   int y = fontMetrics().ascent();
+  // A label of one line stands in its row as the label's alignment says.
+  if (m_nMaxLines == 1 && (alignment() & Qt::AlignVCenter)) y += std::max(0, (height() - step) / 2);
   for (const QString& line : Lines(width())) {
-    painter.drawText(0, y, line);
+    const int x = (alignment() & Qt::AlignRight) ? std::max(0, width() - fontMetrics().horizontalAdvance(line)) : 0;
+    painter.drawText(x, y, line);
     y += step;
   }
 }

@@ -27,7 +27,8 @@ inline constexpr int kFormRowSpacing = 2;
 
 // A label that wraps its text onto at most a few lines and ends the last
 // with an ellipsis; the whole text stays its text() and its tooltip, so
-// what the form reads back is what it was given.
+// what the form reads back is what it was given. A label of one line keeps
+// its alignment.
 class CClippedLabel : public QLabel {
  public:
   CClippedLabel(int maxLines, QWidget* parent = nullptr);

@@ -1,22 +1,104 @@
 #include "ui/editing/sa_list_view.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
 #include <QStringList>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
+#include "core/check/observation_age.h"
 #include "core/forecast/forecast_store.h"
 #include "core/forecast/forecast_text.h"
+#include "core/framework/platform.h"
+#include "core/map/flight_rules.h"
 #include "core/resources/string_ids.h"
+#include "core/stations/station_doc.h"
 #include "core/weather/nimbx_doc.h"
+#include "paint/map_painter.h"
+#include "ui/check/check_marks.h"
+#include "ui/check/check_settings.h"
 #include "ui/editing/form_layout.h"
 #include "ui/editing/sa_frame.h"
 #include "ui/framework/qt_text.h"
 
 namespace nimbulon {
+
+// An item of the list: the flight-rule dot, any icon the item carries, the
+// station, the sign of its worst finding, then its observation time and
+// age in a quieter colour. The item's text stays the station alone.
+class CReportItemDelegate : public QStyledItemDelegate {
+ public:
+  explicit CReportItemDelegate(CSAListView& view) : QStyledItemDelegate(&view), m_view(view) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+
+    const int row = index.row();
+    const bool selected = (opt.state & QStyle::State_Selected) != 0;
+    const QPalette::ColorGroup group = (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+    const QColor ink = opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+    const QRect r = opt.rect.adjusted(kMargin, 0, -kMargin, 0);
+    int x = r.left();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (const int rules = m_view.FlightRulesOfRow(row); rules >= 0) {
+      const QColor colour = FlightRulesColor(rules);
+      painter->setPen(QPen(colour.darker(150), 1.0));
+      painter->setBrush(colour);
+      painter->drawEllipse(QRectF(x + 0.5, r.center().y() - kDot / 2.0 + 0.5, kDot, kDot));
+    }
+    x += kDot + kGap;
+    if (!opt.icon.isNull()) {
+      opt.icon.paint(painter, QRect(x, r.center().y() - kCheckMarkSize / 2, kCheckMarkSize, kCheckMarkSize));
+      x += kCheckMarkSize + kGap;
+    }
+    painter->setFont(opt.font);
+    painter->setPen(ink);
+    const QFontMetrics metrics(opt.font);
+    const int stationWidth =
+        std::max(metrics.horizontalAdvance(opt.text), metrics.horizontalAdvance(QStringLiteral("WWWW")));
+    painter->drawText(QRect(x, r.top(), stationWidth, r.height()), Qt::AlignVCenter | Qt::AlignLeft, opt.text);
+    x += stationWidth + kGap;
+    if (const std::optional<CheckSeverity> sign = m_view.SignOfRow(row)) {
+      SeverityIcon(*sign).paint(painter, QRect(x, r.center().y() - kCheckMarkSize / 2, kCheckMarkSize, kCheckMarkSize));
+    }
+    x += kCheckMarkSize + kGap;
+    if (const QString age = m_view.ObservationTextOfRow(row); !age.isEmpty() && x < r.right()) {
+      QColor quiet = ink;
+      if (!selected) quiet = opt.palette.color(group, QPalette::PlaceholderText);
+      painter->setPen(quiet);
+      const QRect rest(x, r.top(), r.right() - x, r.height());
+      const QString shown =
+          metrics.horizontalAdvance(age) <= rest.width() ? age : m_view.ShortObservationTextOfRow(row);
+      painter->drawText(rest, Qt::AlignVCenter | Qt::AlignLeft,
+                        metrics.elidedText(shown, Qt::ElideRight, rest.width()));
+    }
+    painter->restore();
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(std::max(size.height(), kCheckMarkSize + 2));
+    return size;
+  }
+
+ private:
+  static constexpr int kMargin = 3;
+  static constexpr int kDot = 9;
+  static constexpr int kGap = 4;
+  CSAListView& m_view;
+};
 
 int CompareNoCase(std::string_view a, std::string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
@@ -79,7 +161,16 @@ CSAListView::CSAListView(QWidget* parent) : QWidget(parent) {
   // Every item is one line of text: lets the view lay out thousands at once.
   m_wndList->setUniformItemSizes(true);
   m_wndList->setSelectionMode(QAbstractItemView::SingleSelection);
+  m_pDelegate = new CReportItemDelegate(*this);
+  m_wndList->setItemDelegate(m_pDelegate);
+  m_wndList->viewport()->installEventFilter(this);
   layout->addWidget(m_wndList);
+  // The ages move on with the clock.
+  m_pAgeTimer = new QTimer(this);
+  m_pAgeTimer->setInterval(60 * 1000);
+  connect(m_pAgeTimer, &QTimer::timeout, m_wndList->viewport(), qOverload<>(&QWidget::update));
+  m_pAgeTimer->start();
+  connect(&CCheckSettings::Instance(), &CCheckSettings::maxAgeChanged, this, [this] { RefreshMarks(); });
   // A selection, not the current row: a view that takes the focus makes its
   // first row current without selecting it, and that is no user's choice.
   connect(m_wndList, &QListWidget::itemSelectionChanged, this,
@@ -105,6 +196,7 @@ void CSAListView::OnUpdate(int hint) {
       break;
     case HINT_REFRESH:
       m_wndList->setEnabled(true);
+      RefreshCurrentMark();
       break;
     case HINT_RELIST:
       Rebuild();
@@ -138,6 +230,7 @@ void CSAListView::Rebuild() {
   }
   m_bSelecting = false;
   UpdateForecastMarks();
+  RefreshMarks();
   SelectCurrent();
 }
 
@@ -160,6 +253,140 @@ bool CSAListView::HasForecastMark(int row) const {
   const QListWidgetItem* item = m_wndList->item(row);
   return item != nullptr && item->data(kHasForecastRole).toBool();
 }
+
+CheckContext CSAListView::MarkContext() const {
+  CheckContext context;
+  const CNimbxDoc* doc = GetDocument();
+  if (doc == nullptr) return context;
+  context.stations = &doc->GetStationDoc().GetStations();
+  context.nowMinutes = doc->Platform().CurrentUtcMinutes();
+  context.newestMinutes = m_newestMinutes;
+  context.maxAgeHours = ReadCheckMaxAgeHours(doc->Platform());
+  // The sign is for errors and warnings; the unread groups and the texts
+  // wait for the tooltip.
+  context.unreadGroups = false;
+  context.findingTexts = false;
+  return context;
+}
+
+CSAListView::Mark CSAListView::MarkOf(const CSAData& report, const CheckContext& context) const {
+  Mark mark;
+  mark.rules = ClassifyFlightRules(report);
+  mark.observedMinutes = ReportObservationMinutes(report, context.nowMinutes);
+  ReportCheck check;
+  check.findings = CheckReport(report, mark.observedMinutes, context);
+  mark.worst = check.Worst();
+  return mark;
+}
+
+void CSAListView::RefreshMarks() {
+  m_marks.assign(m_keys.size(), Mark());
+  CNimbxDoc* doc = GetDocument();
+  if (doc != nullptr) {
+    CheckContext context = MarkContext();
+    context = MakeCheckContext(doc->GetReports(), context.stations, context.nowMinutes, context.maxAgeHours);
+    context.unreadGroups = false;
+    context.findingTexts = false;
+    m_newestMinutes = context.newestMinutes;
+    for (std::size_t i = 0; i < m_keys.size(); ++i) {
+      if (const CSAData* report = doc->GetReports().Lookup(m_keys[i])) m_marks[i] = MarkOf(*report, context);
+    }
+  }
+  m_wndList->viewport()->update();
+}
+
+void CSAListView::RefreshCurrentMark() {
+  const CNimbxDoc* doc = GetDocument();
+  const CSAData* current = doc != nullptr ? doc->GetCurrentReport() : nullptr;
+  if (current == nullptr) return;
+  const auto it = std::lower_bound(m_keys.begin(), m_keys.end(), current->m_strStation, ListKeyLess);
+  if (it == m_keys.end() || *it != current->m_strStation) return;
+  Mark& mark = m_marks[static_cast<std::size_t>(it - m_keys.begin())];
+  const Mark now = MarkOf(*current, MarkContext());
+  if (now.observedMinutes != mark.observedMinutes) {
+    // The newest report of the set, and with it every report's age, may
+    // have moved.
+    RefreshMarks();
+    return;
+  }
+  mark = now;
+  m_wndList->viewport()->update();
+}
+
+int CSAListView::FlightRulesOfRow(int row) const {
+  return row >= 0 && row < static_cast<int>(m_marks.size()) ? m_marks[static_cast<std::size_t>(row)].rules : -1;
+}
+
+std::optional<CheckSeverity> CSAListView::SignOfRow(int row) const {
+  if (row < 0 || row >= static_cast<int>(m_marks.size())) return std::nullopt;
+  return m_marks[static_cast<std::size_t>(row)].worst;
+}
+
+QString CSAListView::ObservationTextOfRow(int row) const {
+  const CNimbxDoc* doc = GetDocument();
+  if (doc == nullptr || row < 0 || row >= static_cast<int>(m_marks.size())) return {};
+  const std::int64_t observed = m_marks[static_cast<std::size_t>(row)].observedMinutes;
+  if (observed == kNoFramedDate) return {};
+  return ToQString(FormatObservationAge(observed, doc->Platform().CurrentUtcMinutes()));
+}
+
+QString CSAListView::ShortObservationTextOfRow(int row) const {
+  const CNimbxDoc* doc = GetDocument();
+  if (doc == nullptr || row < 0 || row >= static_cast<int>(m_marks.size())) return {};
+  const std::int64_t observed = m_marks[static_cast<std::size_t>(row)].observedMinutes;
+  if (observed == kNoFramedDate) return {};
+  // The time of day as the long form has it, then the age by its largest unit.
+  const QString time = ToQString(FormatObservationAge(observed, observed)).section(QLatin1Char(','), 0, 0);
+  const std::int64_t age = doc->Platform().CurrentUtcMinutes() - observed;
+  if (age < 0) return time + QStringLiteral(" +");
+  if (age < 60) return time + QStringLiteral(" %1m").arg(age);
+  if (age < 48 * 60) return time + QStringLiteral(" %1h").arg(age / 60);
+  return time + QStringLiteral(" %1d").arg(age / (24 * 60));
+}
+
+QString CSAListView::ToolTipOfRow(int row) const {
+  const CNimbxDoc* doc = GetDocument();
+  if (doc == nullptr || row < 0 || row >= static_cast<int>(m_keys.size())) return {};
+  const std::string& station = m_keys[static_cast<std::size_t>(row)];
+  const CSAData* report = doc->GetReports().Lookup(station);
+  if (report == nullptr) return {};
+  CheckContext context = MarkContext();
+  context.unreadGroups = true;
+  context.findingTexts = true;
+  const std::int64_t observed = ReportObservationMinutes(*report, context.nowMinutes);
+  QStringList lines;
+  QString head =
+      ToQString(station) + QStringLiteral(": ") + QString::fromLatin1(FlightRulesName(ClassifyFlightRules(*report)));
+  if (observed != kNoFramedDate) {
+    head += QStringLiteral(", ") + ToQString(FormatObservationAge(observed, context.nowMinutes));
+  }
+  lines << head;
+  for (const CheckFinding& f : CheckReport(*report, observed, context)) {
+    lines << SeverityText(f.severity) + QStringLiteral(": ") + ToQString(f.text);
+  }
+  // Whatever else the item tells in its own tooltip.
+  if (const QListWidgetItem* item = m_wndList->item(row); item != nullptr && !item->toolTip().isEmpty()) {
+    lines << item->toolTip();
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
+bool CSAListView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_wndList->viewport() && event->type() == QEvent::ToolTip) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const int row = m_wndList->indexAt(help->pos()).row();
+    const QString text = ToolTipOfRow(row);
+    if (text.isEmpty()) {
+      QToolTip::hideText();
+    } else {
+      QToolTip::showText(help->globalPos(), text, m_wndList->viewport(),
+                         m_wndList->visualRect(m_wndList->model()->index(row, 0)));
+    }
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
 
 void CSAListView::SelectCurrent() {
   const CNimbxDoc* doc = GetDocument();

@@ -5,20 +5,30 @@
 // tooltip. A user's selection makes that report current; the list follows
 // the set's current report without counting that as a selection of its
 // own.
+//
+// Each item also shows what the check says of its report: a dot in the
+// colour of its flight rules (the map's), the sign of its worst error or
+// warning, and, where its text has a day-time group, when it was observed
+// and how long ago ("14:53Z, 2 h ago"). The tooltip lists the findings.
 
 #include <QWidget>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/check/report_check.h"
 #include "core/framework/document.h"
 
 class QListWidget;
+class QTimer;
 
 namespace nimbulon {
 
 class CNimbxDoc;
+class CReportItemDelegate;
 
 class CSAListView : public QWidget, public CView {
   Q_OBJECT
@@ -42,14 +52,49 @@ class CSAListView : public QWidget, public CView {
   // when there is no current report or none matches.
   void SelectCurrent();
 
+  // Checks every report again for its marks (after a change of the set,
+  // the station database or the age limit).
+  void RefreshMarks();
+  // What the item of a row shows: its flight rules (-1 for none), the sign
+  // of its worst finding, its observation time and age (empty without
+  // one), and its tooltip.
+  int FlightRulesOfRow(int row) const;
+  std::optional<CheckSeverity> SignOfRow(int row) const;
+  QString ObservationTextOfRow(int row) const;
+  // The same in few characters, for a narrow list: "14:53Z 2h".
+  QString ShortObservationTextOfRow(int row) const;
+  QString ToolTipOfRow(int row) const;
+
   // Exchanged with the list's selected text; nothing reads it.
   std::string m_strSelection;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  friend class CReportItemDelegate;
+
+  struct Mark {
+    int rules = -1;
+    std::optional<CheckSeverity> worst;
+    std::int64_t observedMinutes = kNoFramedDate;
+  };
+
   void OnSelchangeList(int row);
+  // The context every mark is checked in; the set's newest report as last
+  // worked out.
+  CheckContext MarkContext() const;
+  Mark MarkOf(const CSAData& report, const CheckContext& context) const;
+  // Only the current report's mark, after a refresh: unless its
+  // observation time moved, nothing else can have changed.
+  void RefreshCurrentMark();
 
   QListWidget* m_wndList;
+  CReportItemDelegate* m_pDelegate;
+  QTimer* m_pAgeTimer;
   std::vector<std::string> m_keys;  // the items' keys in list order
+  std::vector<Mark> m_marks;        // the items' marks in list order
+  std::int64_t m_newestMinutes = kNoFramedDate;
   bool m_bSelecting = false;        // a selection made by the program
 };
 

@@ -8,12 +8,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
 #include <tuple>
 
+#include "core/check/observation_age.h"
 #include "core/editing/random_weather.h"
+#include "core/import/report_import.h"
 #include "core/framework/cp1252.h"
 #include "core/framework/platform.h"
 #include "core/resources/string_ids.h"
@@ -162,10 +165,22 @@ void CSAView::BuildControls() {
   m_pWindsAloft = MakeButton(this, 1018, "&Winds and T\260 Aloft");
   m_pThunder = new QCheckBox(QStringLiteral("Thunderstorms in area"), this);
   m_pThunder->setObjectName(ControlName(1044));
+  // Takes what the row leaves, never more: a narrow pane cuts it short.
+  m_pObserved = new CClippedLabel(1, this);
+  m_pObserved->setObjectName(QStringLiteral("observed"));
+  m_pObserved->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   bottom->addWidget(m_pWindsAloft);
   bottom->addWidget(m_pThunder);
-  bottom->addStretch(1);
+  bottom->addWidget(m_pObserved, 1);
   top->addLayout(bottom);
+  // The age moves on with the clock.
+  auto* ageTimer = new QTimer(this);
+  ageTimer->setInterval(60 * 1000);
+  connect(ageTimer, &QTimer::timeout, this, [this] {
+    // Nothing shown (a report being added) stays so.
+    if (!m_pObserved->text().isEmpty()) ShowObservationTime();
+  });
+  ageTimer->start();
 
   // Two lines at most: a long report would push the form out of its window.
   m_pReport = new CClippedLabel(2, this);
@@ -246,6 +261,7 @@ void CSAView::OnUpdate(int hint) {
     case HINT_ADD:
       ClearForm();
       SetLayout(kLayoutAdd);
+      m_pObserved->clear();
       break;
     case HINT_RELIST:
       SetLayout(hint);
@@ -290,6 +306,19 @@ void CSAView::LoadFromReport() {
   UpdateData(false);
   SetLayout(kLayoutBrowse);
   ShowStationName();
+  ShowObservationTime();
+}
+
+void CSAView::ShowObservationTime() {
+  CNimbxDoc* doc = GetDocument();
+  const CSAData* report = doc != nullptr ? doc->GetCurrentReport() : nullptr;
+  QString text;
+  if (report != nullptr) {
+    const std::int64_t now = doc->Platform().CurrentUtcMinutes();
+    const std::int64_t observed = ReportObservationMinutes(*report, now);
+    if (observed != kNoFramedDate) text = ToQString(FormatObservationAge(observed, now));
+  }
+  if (m_pObserved->text() != text) m_pObserved->setText(text);
 }
 
 void CSAView::ClearForm() {

@@ -45,6 +45,10 @@ class CSAView : public QWidget, public CView {
   void LoadFromReport();
   void ClearForm();
   void ShowStationName();
+  // When the current report was observed and how long ago, where its text
+  // has a day-time group ("14:53Z, 2 h ago"); empty otherwise. A report
+  // being added shows none.
+  void ShowObservationTime();
   void StoreToReport(CSAData& report) const;
   void SetLayout(int mode);
   // Shows the members in the controls, or reads them back; false when a
@@ -109,6 +113,7 @@ class CSAView : public QWidget, public CView {
   QCheckBox* m_pThunder;
   QComboBox* m_cbMode;  // 1045
   QLabel* m_pSpare;     // 1020
+  QLabel* m_pObserved;  // the observation time and age
   QPushButton* m_pAdd;
   QPushButton* m_pAccept;
   QPushButton* m_pCancel;

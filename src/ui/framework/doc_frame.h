@@ -52,6 +52,9 @@ class CDocFrame : public QMdiSubWindow {
   // The manual's page for F1 while this window is active; empty for the
   // page of its menu.
   virtual QString HelpPage() const { return {}; }
+  // What the title shows after the document's name (" - Check"); empty
+  // for a window that is the document itself.
+  virtual QString TitleSuffix() const { return {}; }
 
   // The views this window shows of its document.
   const std::vector<CView*>& Views() const { return m_views; }
