@@ -99,6 +99,11 @@ class CFakePlatform : public CPlatformServices {
   MsgAnswer MessageBox(const std::string& text, MsgIcon icon, MsgButtons buttons) override {
     messages.push_back({text, icon, buttons});
     if (buttons == MsgButtons::ok) return MsgAnswer::ok;
+    // A summary with its findings button is no question: OK unless the
+    // test pressed the button.
+    if (buttons == MsgButtons::okFindings && (answers.empty() || answers.front() != MsgAnswer::findings)) {
+      return MsgAnswer::ok;
+    }
     if (answers.empty()) {
       ++unanswered;
       return buttons == MsgButtons::yesNo ? MsgAnswer::no : MsgAnswer::cancel;

@@ -99,7 +99,8 @@ TEST_F(DownloadTest, TheReportsArriveInTheSetWithTheSummary) {
   ASSERT_EQ(script.texts.size(), 1u);
   EXPECT_EQ(script.texts[0], QString::fromStdString("Import results from " + url +
                                                     " :\n\nNew locations : 43\nDuplicate locations : 0\n"
-                                                    "Unknown format : 1\n"));
+                                                    "Unknown format : 1\n\nImported reports with errors : 0, with "
+                                                    "warnings : 43\n"));
   EXPECT_EQ(doc->GetReports().GetCount(), 43u);
   EXPECT_TRUE(doc->IsModified());
   EXPECT_EQ(Active()->findChild<QListWidget*>("c1001")->count(), 43);

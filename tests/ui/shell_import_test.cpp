@@ -76,8 +76,10 @@ TEST_F(ImportTest, ImportFillsTheSetWithAMovingCloudAndASummary) {
     }
     ASSERT_EQ(script.texts.size(), 1u);
     EXPECT_EQ(script.titles[0], "Nimbx Windows Application");
+    // This program has no station database: every station wants a look.
     EXPECT_EQ(script.texts[0], "Import results from " + sample +
-                                   " :\n\nNew locations : 44\nDuplicate locations : 23\nUnknown format : 22\n");
+                                   " :\n\nNew locations : 44\nDuplicate locations : 23\nUnknown format : 22\n"
+                                   "\nImported reports with errors : 0, with warnings : 44\n");
   }
   // The cloud was painted on its way across and is gone at the end.
   int shown = 0;

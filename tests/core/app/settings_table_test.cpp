@@ -54,6 +54,9 @@ TEST(SettingsTable, HoldsEveryKeyOnceWithItsDefault) {
       {"Download", "Forecasts Too", "0"},
       {"Download", "Forecast URL", "https://aviationweather.gov/data/cache/tafs.cache.csv.gz"},
       {"Forecast", "Worst Case", "0"},
+      {"Check", "Max Age Hours", "3"},
+      {"Check", "Frame position", "22 0 1 -1 -1 -4 -23 10 10 650 370"},
+      {"Check", "Show Information", "1"},
   };
   ASSERT_EQ(AllSettings().size(), std::size(expected));
   std::set<std::pair<std::string, std::string>> seen;

@@ -298,10 +298,12 @@ TEST_F(AwxImportCommand, ImportsShowsTheSummaryAndRelists) {
             "Compuserve AWX files (*.awx)|*.awx|Text Files(*.txt)|*.txt|CSV cache of current reports (*.csv)|*.csv|"
             "Compressed report files (*.gz)|*.gz|All Files(*.*)|*.*|");
   ASSERT_EQ(platform.messages.size(), 1u);
+  // The station database is empty, so the one report stored wants a look.
   EXPECT_EQ(platform.messages[0].text, "Import results from " + path +
-                                           " :\n\nNew locations : 0\nDuplicate locations : 2\nUnknown format : 1\n");
+                                           " :\n\nNew locations : 0\nDuplicate locations : 2\nUnknown format : 1\n"
+                                           "\nImported reports with errors : 0, with warnings : 1\n");
   EXPECT_EQ(platform.messages[0].icon, MsgIcon::information);
-  EXPECT_EQ(platform.messages[0].buttons, MsgButtons::ok);
+  EXPECT_EQ(platform.messages[0].buttons, MsgButtons::okFindings);
   EXPECT_EQ(doc.m_strImportPath, path);
 
   EXPECT_EQ(doc.GetReports().Lookup("KSFO")->m_strReport, kKsfo2);

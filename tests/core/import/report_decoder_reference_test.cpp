@@ -371,3 +371,40 @@ TEST(ReportDecoderReference, EveryFieldOfEveryLineAsTheRulesSay) {
 
 }  // namespace
 }  // namespace nimbulon
+
+namespace nimbulon {
+namespace {
+
+// The decoder's account of the words it used is the decoding itself: with
+// it the record comes out the same, and the line with every unread word
+// blanked out (so that what is left stays where it was: a CB counts by
+// where it stands) decodes to the same fields.
+TEST(ReportDecoderReference, TheWordsLeftUnreadChangeNothing) {
+  int withUnread = 0;
+  for (const std::string& line : Corpus()) {
+    CSAData plain, traced;
+    ReportWordUse use;
+    const bool accepted = DecodeReportLine(line, plain);
+    ASSERT_EQ(DecodeReportLine(line, traced, use), accepted) << line;
+    ExpectSameRecord(traced, plain, line);
+    if (!accepted) continue;
+    std::string used = line;
+    bool dropped = false;
+    for (std::size_t i = 0; i < use.words.size(); ++i) {
+      if (use.roles[i] != ReportWordRole::unread) continue;
+      dropped = true;
+      used.replace(static_cast<std::size_t>(use.words[i].data() - line.data()), use.words[i].size(),
+                   use.words[i].size(), ' ');
+    }
+    withUnread += dropped ? 1 : 0;
+    CSAData fromUsed;
+    ASSERT_TRUE(DecodeReportLine(used, fromUsed)) << line << "\n" << used;
+    fromUsed.m_strReport = plain.m_strReport;
+    ExpectSameRecord(fromUsed, plain, line + "\n" + used);
+    if (::testing::Test::HasFailure()) return;
+  }
+  EXPECT_GT(withUnread, 5000);
+}
+
+}  // namespace
+}  // namespace nimbulon

@@ -352,7 +352,7 @@ TEST_F(ReportSourceImport, DamagedOrTruncatedCompressedFilesAreRefusedWhole) {
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_EQ(platform.messages[0].text, "Import results from " + kFixtures +
                                            "quoted-columns.csv.gz :\n\nNew locations : 3\nDuplicate locations : "
-                                           "2\nUnknown format : 1\n");
+                                           "2\nUnknown format : 1\n\nImported reports with errors : 0, with warnings : 3\n");
   EXPECT_TRUE(doc.IsModified());
 }
 

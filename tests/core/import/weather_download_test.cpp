@@ -270,7 +270,8 @@ TEST_F(WeatherDownload, TheCommandAsksKeepsTheChoiceAndShowsTheSummary) {
                                        "Only http:// and https:// addresses can be downloaded.");
   EXPECT_EQ(platform.messages[0].icon, MsgIcon::exclamation);
   EXPECT_EQ(platform.messages[1].text, "Import results from " + kUrl +
-                                           " :\n\nNew locations : 2\nDuplicate locations : 3\nUnknown format : 1\n");
+                                           " :\n\nNew locations : 2\nDuplicate locations : 3\nUnknown format : 1\n"
+                                           "\nImported reports with errors : 0, with warnings : 3\n");
   EXPECT_EQ(platform.messages[1].icon, MsgIcon::information);
   EXPECT_EQ((platform.settings[{"Download", "URL"}]), kUrl);
   EXPECT_EQ((platform.settings[{"Download", "Listed Area Only"}]), "0");

@@ -63,6 +63,19 @@ class CModalScript {
       b->click();
     });
   }
+  // A message box: records its title and text, presses the button of that
+  // object name (one the program added to the standard ones).
+  CModalScript& Press(const QString& objectName) {
+    return Then([this, objectName](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      ASSERT_NE(box, nullptr) << "expected a message box, got " << w->metaObject()->className();
+      titles.push_back(box->windowTitle());
+      texts.push_back(box->text());
+      auto* b = box->findChild<QAbstractButton*>(objectName);
+      ASSERT_NE(b, nullptr) << "the box has no button " << objectName.toStdString();
+      b->click();
+    });
+  }
   // A file dialog: chooses the path (or cancels with an empty one).
   CModalScript& ChooseFile(const QString& path) {
     return Then([path](QWidget* w) {
