@@ -5,6 +5,8 @@
 // per second of wall time (the import decodes on several threads). For the
 // peak memory run one case at a time under /usr/bin/time -v
 // (--benchmark_filter='BM_ImportAwx/1000000/20000').
+// Then the import command in a set (Import Real Weather Data with its
+// summary, which counts the findings of the reports it stored).
 // Then the whole command on the large file (import into a new set and save
 // it), the same file only counted for its line feeds as `wc -l` does and
 // only read line by line as the import reads it, and saving and reloading
@@ -95,6 +97,33 @@ BENCHMARK(BM_ImportAwx)
     ->Args({1000000, 2000})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+void BM_ImportCommand(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  const int stations = static_cast<int>(state.range(1));
+  const std::string& path = g_files.Get(lines, stations);
+  testing::CFakePlatform platform;
+  CStationDoc database(platform);
+  for (int i = 0; i < stations; i += 2) {
+    const std::string id = bench::StationName(i);
+    auto s = std::make_unique<CStationData>();
+    s->m_strID = id;
+    database.GetStations().SetAt(id, std::move(s));
+  }
+  std::size_t stored = 0;
+  for (auto _ : state) {
+    CNimbxDoc doc(platform, database);
+    platform.openChoices.push_back(path);
+    doc.ImportAwxFile();
+    stored = doc.GetReports().GetCount();
+  }
+  state.SetItemsProcessed(state.iterations() * lines);
+  state.counters["stations"] = static_cast<double>(stored);
+  state.counters["summary_lines"] =
+      platform.messages.empty() ? 0.0 : static_cast<double>(std::count(platform.messages.back().text.begin(),
+                                                                       platform.messages.back().text.end(), '\n'));
+}
+BENCHMARK(BM_ImportCommand)->Args({1000000, 20000})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What the import command does with a file: import it into a new set and
 // save the set. Lines per second over the whole of it.

@@ -1,8 +1,10 @@
-// Arbitrary bytes as one line of an AWX file.
+// Arbitrary bytes as one line of an AWX file, decoded plainly and with the
+// account of its words, and the set's check of what came out.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "core/check/report_check.h"
 #include "core/import/report_decoder.h"
 
 using namespace nimbulon;
@@ -26,5 +28,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   CSAData fromWords;
   if (DecodeWords(words, fromWords) != accepted) __builtin_trap();
+
+  // The account of the words changes nothing, and every word it names is
+  // a piece of the line.
+  CSAData traced;
+  ReportWordUse use;
+  if (DecodeReportLine(line, traced, use) != accepted || traced.m_strStation != record.m_strStation ||
+      traced.m_lThunder != record.m_lThunder || traced.m_lVisibility != record.m_lVisibility) {
+    __builtin_trap();
+  }
+  if (use.roles.size() != use.words.size() || use.remarks > use.words.size()) __builtin_trap();
+  for (const std::string_view w : use.words) {
+    if (w.empty() || w.data() < line.data() || w.data() + w.size() > line.data() + line.size()) __builtin_trap();
+  }
+  if (accepted) {
+    const CheckContext context;
+    for (const CheckFinding& f : CheckReport(record, kNoFramedDate, context)) {
+      if (f.text.empty()) __builtin_trap();
+    }
+  }
   return 0;
 }
