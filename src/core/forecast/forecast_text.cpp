@@ -17,9 +17,16 @@ constexpr const char* kLineEnd = "\r\n";
 
 // 3000 as "3,000": the program's numbers never follow the desktop's language.
 std::string Grouped(long value) {
-  std::string digits = std::to_string(value < 0 ? -value : value);
-  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), ",");
-  return value < 0 ? "-" + digits : digits;
+  const std::string digits = std::to_string(value < 0 ? -value : value);
+  // Built forwards a character at a time: GCC 12 warns falsely about
+  // inserting into a string that short.
+  std::string text;
+  if (value < 0) text.push_back('-');
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i != 0 && (digits.size() - i) % 3 == 0) text.push_back(',');
+    text.push_back(digits[i]);
+  }
+  return text;
 }
 
 std::string Degrees(int degrees) {
