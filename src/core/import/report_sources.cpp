@@ -409,7 +409,9 @@ std::string CReportSourceReader::ErrorCause(SourceError error) const {
     case SourceError::noReportColumn:
       return LoadMessage(IDS_DOWNLOAD_NO_TABLE);
     case SourceError::rowsMissing:
-      return FormatMessage2(LoadMessage(IDS_SOURCE_ROWS_MISSING), std::to_string(m_announcedRows),
+      // "1 report", "44 reports": a table may announce a single row.
+      return FormatMessage2(LoadMessage(IDS_SOURCE_ROWS_MISSING),
+                            std::to_string(m_announcedRows) + (m_announcedRows == 1 ? " report" : " reports"),
                             std::to_string(m_rows));
     case SourceError::recordCut:
       return LoadMessage(IDS_SOURCE_RECORD_CUT);

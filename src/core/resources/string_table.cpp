@@ -119,7 +119,7 @@ constexpr Entry kStrings[] = {
     {IDS_DOWNLOAD_BAD_ANSWER, "The server's answer is not HTTP that can be read."},
     {IDS_DOWNLOAD_BAD_ENCODING, "The server sent the data in an encoding that cannot be read (%1)."},
     {IDS_SOURCE_UNPACKS_TOO_LARGE, "Its compressed data unpacks to more than %1 MB."},
-    {IDS_SOURCE_ROWS_MISSING, "It announces %1 reports but holds %2: it is incomplete."},
+    {IDS_SOURCE_ROWS_MISSING, "It announces %1 but holds %2: it is incomplete."},
     {IDS_SOURCE_RECORD_CUT, "Its last record is cut off: it is incomplete."},
     {IDS_FILE_TOO_LARGE, "%1\nThis file is larger than %2 MB, the most the program reads."},
     {IDS_FORECAST_NONE, "No forecast"},

@@ -247,7 +247,7 @@ TEST_F(ReportSourceImport, ATableOrCycleFileCutShortChangesNothingAndSaysWhy) {
       {"row cut inside quotes", twentyRows + "\"KCLE 160951Z 27008KT", cut},
       {"no row at all", FirstLines(table, 6), "It announces 44 reports but holds 0: it is incomplete."},
       {"one result", "data source=metars\n1 result\nraw_text,station_id\n",
-       "It announces 1 reports but holds 0: it is incomplete."},
+       "It announces 1 report but holds 0: it is incomplete."},
       {"cycle file", cycle, ""},
       {"date line alone", FirstLines(cycle, 31), cut},
       {"no blank line after the record", FirstLines(cycle, 32), cut},
