@@ -81,7 +81,10 @@ class CliTest : public ::testing::Test {
   // process to the tool, so the process is the tool's.
   pid_t Spawn(const std::vector<std::string>& args) {
     std::string cmd = environment + "exec " + Quote(program);
-    for (const auto& arg : args) cmd += " " + Quote(arg);
+    for (const auto& arg : args) {
+      cmd += ' ';
+      cmd += Quote(arg);
+    }
     cmd += " >/dev/null 2>&1";
     const pid_t pid = fork();
     if (pid == 0) {

@@ -21,12 +21,21 @@ inline std::string BriefConditions(const ForecastConditions& c) {
   auto add = [&s](const std::string& part) { s += (s.empty() ? "" : " ") + part; };
   if (c.wind) {
     const ForecastWind& w = *c.wind;
-    std::string t = "wind " + (w.variable ? std::string("VRB") : std::to_string(w.directionDegrees)) + "/" +
-                    std::to_string(w.speedKnots);
-    if (w.gustKnots > 0) t += "G" + std::to_string(w.gustKnots);
+    // Built in steps: GCC 12 warns falsely about "x" + std::string.
+    std::string t = "wind ";
+    t += w.variable ? std::string("VRB") : std::to_string(w.directionDegrees);
+    t += '/';
+    t += std::to_string(w.speedKnots);
+    if (w.gustKnots > 0) {
+      t += 'G';
+      t += std::to_string(w.gustKnots);
+    }
     t += "kt";
-    if (w.unit == WindUnit::metresPerSecond) t += "(" + std::to_string(w.speed) + "MPS)";
-    if (w.unit == WindUnit::kilometresPerHour) t += "(" + std::to_string(w.speed) + "KMH)";
+    if (w.unit == WindUnit::metresPerSecond || w.unit == WindUnit::kilometresPerHour) {
+      t += '(';
+      t += std::to_string(w.speed);
+      t += w.unit == WindUnit::metresPerSecond ? "MPS)" : "KMH)";
+    }
     if (w.varyingFromDegrees >= 0) t += " " + std::to_string(w.varyingFromDegrees) + "V" + std::to_string(w.varyingToDegrees);
     add(t);
   }
