@@ -36,7 +36,12 @@ inline std::string BriefConditions(const ForecastConditions& c) {
       t += std::to_string(w.speed);
       t += w.unit == WindUnit::metresPerSecond ? "MPS)" : "KMH)";
     }
-    if (w.varyingFromDegrees >= 0) t += " " + std::to_string(w.varyingFromDegrees) + "V" + std::to_string(w.varyingToDegrees);
+    if (w.varyingFromDegrees >= 0) {
+      t += ' ';
+      t += std::to_string(w.varyingFromDegrees);
+      t += 'V';
+      t += std::to_string(w.varyingToDegrees);
+    }
     add(t);
   }
   if (c.cavok) add("CAVOK");
