@@ -54,6 +54,18 @@ std::string ForecastErrorText(const ForecastDecodeError& error);
 // Whether a line begins a forecast: its first word is TAF, or it is a
 // station, an issue time and a validity (a forecast without its TAF word).
 bool StartsForecast(std::string_view line);
+// False for most lines that StartsForecast rejects, and never for one it
+// takes: the first word is looked at only for its first letter and its
+// length (TAF or a station is three or four characters, a capital first).
+// Inline and cheap, for sources whose lines are nearly all reports.
+inline bool MayStartForecast(std::string_view line) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
+  std::size_t i = 0;
+  while (i < line.size() && blank(line[i])) ++i;
+  if (i == line.size() || line[i] < 'A' || line[i] > 'Z') return false;
+  const auto wordEndsAt = [&](std::size_t at) { return at == line.size() || (at < line.size() && blank(line[at])); };
+  return wordEndsAt(i + 3) || wordEndsAt(i + 4);
+}
 // Whether a line goes on with the forecast of the lines before it: it is
 // indented, or its first word begins a change group.
 bool ContinuesForecast(std::string_view line);

@@ -124,6 +124,14 @@ void CForecastCollector::Decode(std::string_view text, std::int64_t date) {
 }
 
 CReportFraming::Role CForecastFraming::Frame(std::string_view line, std::string_view& report, std::int64_t& date) {
+  // Nearly every line of a plain source is a report: those that can
+  // neither go on with a forecast nor start one are told apart without
+  // asking the collector.
+  if (m_pInner == nullptr && !m_bWholeRecords && !m_collector.Gathering() && !MayStartForecast(line)) {
+    report = line;
+    date = kNoFramedDate;
+    return Role::report;
+  }
   std::string_view text = line;
   std::int64_t textDate = kNoFramedDate;
   if (m_pInner != nullptr) {

@@ -37,6 +37,9 @@ class CForecastCollector {
   // The forecast being gathered is whole: a blank line, a date line, the end.
   void Flush();
 
+  // Whether a forecast is being gathered: the next line may go on with it.
+  bool Gathering() const { return m_bGathering; }
+
   // Forecasts found, readable or not.
   std::int32_t Found() const { return m_nFound; }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -296,6 +298,36 @@ TEST(ForecastDecoder, LinesThatBeginAndContinueAForecast) {
   for (const auto& c : cases) {
     EXPECT_EQ(StartsForecast(c.line), c.starts) << c.line;
     EXPECT_EQ(ContinuesForecast(c.line), c.continues) << c.line;
+    if (c.starts) {
+      EXPECT_TRUE(MayStartForecast(c.line)) << c.line;
+    }
+  }
+}
+
+// The quick look lets through every line that starts a forecast, whatever
+// blanks separate its words, and turns away the report lines of a source.
+TEST(ForecastDecoder, TheQuickLookMissesNoForecast) {
+  const char* const words[] = {"TAF", "KPIT", "091720Z", "0918/1024", "AMD", "METAR", "K1", "kpit", "TAF2", "", "="};
+  const char* const blanks[] = {"", " ", "\t", "\r", "\f", "\v", "\n", "  "};
+  std::mt19937 pick(7);
+  int starts = 0;
+  for (int n = 0; n < 20000; ++n) {
+    std::string line = blanks[pick() % std::size(blanks)];
+    const int count = static_cast<int>(pick() % 5);
+    for (int w = 0; w < count; ++w) {
+      if (w > 0) line += blanks[1 + pick() % (std::size(blanks) - 1)];
+      line += words[pick() % std::size(words)];
+    }
+    line += blanks[pick() % std::size(blanks)];
+    if (!StartsForecast(line)) continue;
+    ++starts;
+    EXPECT_TRUE(MayStartForecast(line)) << ::testing::PrintToString(line);
+  }
+  EXPECT_GT(starts, 500);  // the station form too, not only TAF
+  for (const char* report : {"METAR KPIT 091751Z 27015KT 10SM BKN030 12/04 A3001", "SPECI KPIT 091751Z 27015KT",
+                             "  METAR KPIT 091751Z", "AVIATION WEATHER  SURFACE OBSERVATIONS", "-- CONTINUED --",
+                             "", "   ", "2026/12/09 17:20", "KPITT 091720Z 0918/1024", "kpit 091720Z 0918/1024"}) {
+    EXPECT_FALSE(MayStartForecast(report)) << report;
   }
 }
 
