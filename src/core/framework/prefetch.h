@@ -14,4 +14,15 @@ inline void PrefetchMemory(const void* p) {
 #endif
 }
 
+// The same for memory about to be written: the line is fetched ready to be
+// changed, so that writing over what other processors read last does not
+// wait on each line in turn.
+inline void PrefetchForWrite(const void* p) {
+#if defined(__x86_64__) || defined(__i386__)
+  asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(p)));
+#else
+  __builtin_prefetch(p, 1);
+#endif
+}
+
 }  // namespace nimbulon

@@ -178,6 +178,10 @@ class CLineBatch {
   // then for its entry.
   static constexpr std::size_t kSlotAhead = 12;
   static constexpr std::size_t kEntryAhead = 6;
+  // How far ahead filling asks for the text's memory, in bytes, and for
+  // the lists' in lines.
+  static constexpr std::size_t kWriteAhead = 1024;
+  static constexpr std::size_t kLinesAhead = 16;
 
   // A record that came back from the table was last touched long ago, on
   // another thread: it is asked for a few lines before it is decoded into,
@@ -194,12 +198,22 @@ class CLineBatch {
     }
   }
 
+  // A batch is filled over what decoders on other processors read last:
+  // its memory is asked for, ready to be written, a little ahead.
   void Add(std::string_view text, bool tooLong, std::uint64_t position) {
+    if (m_text.size() + kWriteAhead < m_text.capacity()) PrefetchForWrite(m_text.data() + m_text.size() + kWriteAhead);
+    if (const std::size_t ahead = m_lines.size() + kLinesAhead; ahead < m_lines.capacity()) {
+      PrefetchForWrite(m_lines.data() + ahead);
+      PrefetchForWrite(m_positions.data() + ahead);
+    }
     m_text.append(text);
     m_lines.push_back(Line{m_text.size(), tooLong});
     m_positions.push_back(position);
   }
   void AddFramed(std::string_view text, bool tooLong, std::uint64_t position, std::int64_t date) {
+    if (const std::size_t ahead = m_dates.size() + kLinesAhead; ahead < m_dates.capacity()) {
+      PrefetchForWrite(m_dates.data() + ahead);
+    }
     Add(text, tooLong, position);
     m_dates.push_back(date);
   }
