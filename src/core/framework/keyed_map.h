@@ -120,6 +120,9 @@ class CKeyedMap {
   CKeyedMap(const CKeyedMap&) = delete;
   CKeyedMap& operator=(const CKeyedMap&) = delete;
 
+  // What the index files a key under.
+  static std::uint32_t KeyHash(std::string_view key) { return IndexHash(key); }
+
   std::size_t GetCount() const { return m_count; }
   bool IsEmpty() const { return m_count == 0; }
 
@@ -133,7 +136,11 @@ class CKeyedMap {
   // chain, a known key keeps its place and its old record is handed back
   // (freed when the caller drops it).
   std::unique_ptr<T> SetAt(std::string_view key, std::unique_ptr<T> value) {
-    const std::uint32_t hash = IndexHash(key);
+    return SetAt(key, IndexHash(key), std::move(value));
+  }
+  // The same with the key's KeyHash worked out beforehand (elsewhere, by
+  // another thread), for stores that come faster than keys are hashed.
+  std::unique_ptr<T> SetAt(std::string_view key, std::uint32_t hash, std::unique_ptr<T> value) {
     const std::size_t slot = FindSlot(key, hash);
     if (slot != kNoSlot) {
       std::swap(At(m_slots[slot].entry).value, value);
@@ -225,9 +232,10 @@ class CKeyedMap {
   // For a run of stores or lookups whose keys are known ahead: asks for the
   // index slot the key starts at; asked again a few keys later with entry
   // true, once that slot is there, also for the entry it names.
-  void Prefetch(std::string_view key, bool entry = false) const {
+  void Prefetch(std::string_view key, bool entry = false) const { PrefetchHashed(IndexHash(key), entry); }
+  // The same by the key's KeyHash.
+  void PrefetchHashed(std::uint32_t hash, bool entry = false) const {
     if (m_slots.empty()) return;
-    const std::uint32_t hash = IndexHash(key);
     if (!entry) {
       PrefetchMemory(&m_slots[hash & Mask()]);
       return;

@@ -46,7 +46,7 @@ using CNewestReports = std::unordered_map<std::string, ObservationTime>;
 class CLineBatch {
  public:
   CLineBatch(std::size_t maxLines, bool observationTimes)
-      : m_maxLines(maxLines), m_records(maxLines), m_accepted(maxLines), m_keyEnds(maxLines) {
+      : m_maxLines(maxLines), m_records(maxLines), m_accepted(maxLines), m_keyEnds(maxLines), m_hashes(maxLines) {
     m_lines.reserve(maxLines);
     m_positions.reserve(maxLines);
     if (observationTimes) m_times.resize(maxLines);
@@ -111,6 +111,7 @@ class CLineBatch {
         if (m_accepted[i] != 0) {
           m_keys.append(record->m_strStation);
           m_keyEnds[i] = m_keys.size();
+          m_hashes[i] = CKeyedMap<CSAData>::KeyHash(record->m_strStation);
           if (observationTimes) m_times[i] = ObservationTimeOf(Text(i), Date(i));
         }
       }
@@ -131,9 +132,9 @@ class CLineBatch {
     for (std::size_t i = 0; i < m_decoded; ++i) {
       // The table is far larger than the cache of this thread: where each
       // station goes is asked for a few lines before its turn.
-      if (i + kSlotAhead < m_decoded && m_accepted[i + kSlotAhead] != 0) reports.Prefetch(Station(i + kSlotAhead));
+      if (i + kSlotAhead < m_decoded && m_accepted[i + kSlotAhead] != 0) reports.PrefetchHashed(m_hashes[i + kSlotAhead]);
       if (i + kEntryAhead < m_decoded && m_accepted[i + kEntryAhead] != 0) {
-        reports.Prefetch(Station(i + kEntryAhead), true);
+        reports.PrefetchHashed(m_hashes[i + kEntryAhead], true);
       }
       progress.Update(m_positions[i]);
       if (m_accepted[i] == 0) {
@@ -153,7 +154,7 @@ class CLineBatch {
           stored->second = m_times[i];
         }
       }
-      record = reports.SetAt(Station(i), std::move(record));
+      record = reports.SetAt(Station(i), m_hashes[i], std::move(record));
       if (record != nullptr) {
         ++counts.duplicateLocations;
       } else {
@@ -242,6 +243,9 @@ class CLineBatch {
   std::vector<unsigned char> m_accepted;
   std::string m_keys;                   // the stations of the accepted lines, end to end
   std::vector<std::size_t> m_keyEnds;  // where each line's station ends in m_keys
+  // The table's hash of each accepted line's station, worked out by the
+  // decoder: the storing thread has the least time per line.
+  std::vector<std::uint32_t> m_hashes;
   std::size_t m_decoded = 0;  // lines decoded, all of them unless a decoder threw
   std::exception_ptr m_error;
 };
