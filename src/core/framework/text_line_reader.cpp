@@ -88,6 +88,8 @@ void CTextLineReader::Close() {
   m_stream = nullptr;
   m_bMemory = false;
   m_memory = {};
+  // Nothing more is read from what was buffered.
+  m_begin = m_end = 0;
 }
 
 std::string_view CTextLineReader::Peek(std::size_t n) {
@@ -177,7 +179,7 @@ bool CTextLineReader::Deliver(std::size_t length, std::size_t consumed, std::str
   return true;
 }
 
-bool CTextLineReader::ReadLine(std::string_view& line) {
+bool CTextLineReader::ReadLineFurther(std::string_view& line) {
   line = std::string_view();
   m_tooLong = false;
   if (!IsOpen()) return false;

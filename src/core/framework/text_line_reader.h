@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,7 +54,25 @@ class CTextLineReader {
   // The next line, valid until the next read; false at the end. A read
   // error also ends the reading and shows in Failed(). A line longer than
   // kMaxLineLength comes as an empty line with LineTooLong() true.
-  bool ReadLine(std::string_view& line);
+  bool ReadLine(std::string_view& line) {
+    // Nearly every line lies whole in the buffer: that case is taken here,
+    // inline, the rest (reading more, a line too long, the end) by
+    // ReadLineFurther.
+    const char* const base = m_buffer.data() + m_begin;
+    if (const void* nl = m_end > m_begin ? std::memchr(base, '\n', m_end - m_begin) : nullptr) {
+      std::size_t length = static_cast<std::size_t>(static_cast<const char*>(nl) - base);
+      const std::size_t consumed = length + 1;
+      if (length > 0 && base[length - 1] == '\r') --length;
+      if (length <= kMaxLineLength) {
+        m_consumed += consumed;
+        m_begin += consumed;
+        m_tooLong = m_unterminated = false;
+        line = std::string_view(base, length);
+        return true;
+      }
+    }
+    return ReadLineFurther(line);
+  }
   bool ReadLine(std::string& line);
   bool LineTooLong() const { return m_tooLong; }
   bool Failed() const { return m_failed; }
@@ -75,6 +94,7 @@ class CTextLineReader {
   // Drops the rest of an overlong line, through its line feed.
   void SkipRestOfLine();
   bool Deliver(std::size_t length, std::size_t consumed, std::string_view& line);
+  bool ReadLineFurther(std::string_view& line);
 
   int m_fd = -1;
   std::FILE* m_stream = nullptr;
