@@ -80,6 +80,10 @@ class CFileDescriptor {
 };
 
 long SystemWrite(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
+// A save writes a piece at a time: one write of a few megabytes makes the
+// kernel gather large runs of fresh page cache, many times slower here than
+// the same bytes in pieces.
+constexpr std::size_t kSaveWritePiece = std::size_t{1} << 18;
 detail::SaveWriteFunction g_pfnSaveWrite = SystemWrite;
 
 FileError IoErrorFromErrno(int err) {
@@ -498,7 +502,7 @@ FileError WriteFileSafely(const std::string& path, std::string_view bytes) {
   const char* data = bytes.data();
   std::size_t left = bytes.size();
   while (result == FileError::none && left > 0) {
-    const long n = g_pfnSaveWrite(out.Get(), data, left);
+    const long n = g_pfnSaveWrite(out.Get(), data, std::min(left, kSaveWritePiece));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       result = n < 0 ? IoErrorFromErrno(errno) : FileError::ioError;

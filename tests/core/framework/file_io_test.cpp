@@ -246,6 +246,14 @@ TEST(FileIo, SafeSaveWritesEveryByteThroughShortAndInterruptedWrites) {
   struct stat st {};
   stat(path.c_str(), &st);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
+  // A large file goes out in pieces, each short write of one resumed.
+  bytes.resize(3 * 262144 + 17);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 13 + i / 4099);
+  {
+    CScriptedWrites script({262144, 262143, 5, 262144});
+    ASSERT_EQ(WriteFileSafely(path, bytes), FileError::none);
+  }
+  EXPECT_EQ(ReadAll(path), bytes);
 }
 
 TEST(FileIo, FailedWritesReportTheCauseAndLeaveTheOldFile) {
