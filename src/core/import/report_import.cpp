@@ -166,6 +166,11 @@ class CLineBatch {
 
   std::size_t Lines() const { return m_lines.size(); }
 
+  // Frees the records the batch keeps.
+  void ReleaseRecords() {
+    for (std::unique_ptr<CSAData>& record : m_records) record.reset();
+  }
+
   // Set by the thread that decoded the batch, under the pipeline's mutex.
   bool decoded = false;
 
@@ -373,13 +378,28 @@ class CImportPipeline {
       }
       m_decoded.notify_all();
     }
+    // The records the batches keep are many, and freeing them one after
+    // another would hold up the caller: each decoder frees a share.
+    for (;;) {
+      CLineBatch* batch = nullptr;
+      {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_release.empty()) return;
+        batch = m_release.back();
+        m_release.pop_back();
+      }
+      batch->ReleaseRecords();
+    }
   }
 
   // A batch being read or decoded is finished first; the rest are left.
+  // The spare batches, which no thread holds once the pipeline stops, have
+  // their records freed by the decoders as they end.
   void Stop() {
     {
       const std::lock_guard<std::mutex> lock(m_mutex);
       m_stop = true;
+      m_release.assign(m_spare.begin(), m_spare.end());
     }
     m_spareReady.notify_all();
     m_work.notify_all();
@@ -399,6 +419,7 @@ class CImportPipeline {
   std::deque<CLineBatch*> m_queue;     // read, waiting for a decoder
   unsigned m_working = 0;              // decoders decoding a batch (or starting)
   std::deque<CLineBatch*> m_inOrder;   // read and not yet taken, in file order
+  std::vector<CLineBatch*> m_release;  // spare when the pipeline stopped, their records to free
   bool m_readDone = false;
   std::exception_ptr m_readError;
   bool m_stop = false;
