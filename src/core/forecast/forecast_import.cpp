@@ -127,7 +127,7 @@ CReportFraming::Role CForecastFraming::Frame(std::string_view line, std::string_
   // Nearly every line of a plain source is a report: those that can
   // neither go on with a forecast nor start one are told apart without
   // asking the collector.
-  if (m_pInner == nullptr && !m_bWholeRecords && !m_collector.Gathering() && !MayStartForecast(line)) {
+  if (PassesAsReport(line)) {
     report = line;
     date = kNoFramedDate;
     return Role::report;

@@ -75,6 +75,14 @@ class CForecastFraming : public CReportFraming {
   Role Frame(std::string_view line, std::string_view& report, std::int64_t& date) override;
   bool Finish(std::string_view& report, std::int64_t& date) override;
 
+  // Whether Frame would give this line back as it stands, a report without
+  // a date, and change nothing: true for nearly every line of a plain
+  // source (no framing of its own), which can neither go on with a
+  // forecast nor start one. Inline, for a caller that frames many lines.
+  bool PassesAsReport(std::string_view line) const {
+    return m_pInner == nullptr && !m_bWholeRecords && !m_collector.Gathering() && !MayStartForecast(line);
+  }
+
  private:
   CReportFraming* m_pInner;
   bool m_bWholeRecords;

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/forecast/forecast_import.h"
 #include "core/framework/prefetch.h"
 #include "core/framework/text_line_reader.h"
 #include "core/framework/utc_time.h"
@@ -66,6 +67,9 @@ class CLineBatch {
       }
       return !m_lines.empty();
     }
+    // The framing that picks forecasts out of a plain source is asked
+    // about a line only when it might be one; the rest go straight in.
+    const auto* const forecasts = dynamic_cast<const CForecastFraming*>(framing);
     while (m_lines.size() < m_maxLines && m_text.size() < kBatchBytes) {
       std::string_view report;
       std::int64_t date = kNoFramedDate;
@@ -73,7 +77,9 @@ class CLineBatch {
         if (framing->Finish(report, date)) AddFramed(report, false, reader.Position(), date);
         break;
       }
-      if (reader.LineTooLong()) {
+      if (forecasts != nullptr && !reader.LineTooLong() && forecasts->PassesAsReport(line)) {
+        AddFramed(line, false, reader.Position(), kNoFramedDate);
+      } else if (reader.LineTooLong()) {
         AddFramed(line, true, reader.Position(), kNoFramedDate);
       } else if (framing->Frame(line, report, date) == CReportFraming::Role::report) {
         AddFramed(report, false, reader.Position(), date);

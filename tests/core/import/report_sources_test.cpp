@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "awx_lines.h"
+#include "core/forecast/forecast_import.h"
 #include "core/import/awx_import.h"
 #include "core/import/report_decoder.h"
 #include "core/import/report_import.h"
@@ -420,6 +421,93 @@ TEST_F(ReportSourceImport, ThreadsChangeNothingButTheTimeInTheFeedsEither) {
       ExpectCounts(many, one.newLocations, one.duplicateLocations, one.unknownFormat);
       EXPECT_EQ(TableBytes(table), TableBytes(alone));
     }
+  }
+}
+
+// Forecasts among the reports of a large plain file, in every layout the
+// collector knows, so that many lie across the edges of batches.
+std::string ReportsWithForecasts() {
+  std::string text;
+  for (int block = 0; block < 400; ++block) {
+    std::string own = "K";
+    own += static_cast<char>('A' + block % 26);
+    own += static_cast<char>('A' + block / 26 % 26);
+    own += 'X';
+    for (int i = 0; i < 100; ++i) {
+      std::string station = "K";
+      station += static_cast<char>('A' + (block * 7 + i) % 26);
+      station += static_cast<char>('A' + i % 26);
+      station += 'Q';
+      text += "METAR " + station;
+      text += " 0917" + std::to_string(10 + i % 50) + "Z 08015KT 10SM BKN030 16/13 A2995\n";
+    }
+    switch (block % 5) {
+      case 0:
+        text += "TAF " + own;
+        text += " 091720Z 0918/1024 08015KT P6SM BKN030\n      FM100200 09010KT 5SM -RA OVC015\n";
+        text += "TEMPO 1004/1008 2SM TSRA BKN008CB\n\n";
+        break;
+      case 1:
+        text += "TAF AMD\n  " + own;
+        text += " 091845Z 0918/1024 20015KT P6SM FEW055 OVC070=\n  METAR " + own;
+        text += " 091851Z 20015KT 10SM FEW055 OVC070 03/M02 A3011\n";
+        break;
+      case 2:
+        text += own + " 091720Z 0918/1024 23016G22KT P6SM SKC\n" + own;
+        text += " 091751Z 23016G22KT 8SM CLR 04/00 A3006\n";
+        break;
+      case 3:
+        text += "TAF\n" + own;
+        text += " 091720Z 0918/1024 21012G21KT P6SM OVC065\nBECMG 1002/1004 31008KT\r\n";
+        break;
+      default:
+        text += "\tTAF " + own + " 0917 0918/1024 21012KT\n";
+        break;
+    }
+  }
+  return text;
+}
+
+TEST_F(ReportSourceImport, ThreadsChangeNothingOfTheForecastsInAPlainFile) {
+  const std::string text = ReportsWithForecasts();
+  struct Result {
+    ImportCounts counts;
+    CKeyedMap<CSAData> reports;
+    CForecastTable forecasts;
+    std::vector<std::string> found;  // each forecast's text, and whether it was read
+  };
+  auto run = [&](const ImportOptions& options, Result& into) {
+    CReportSourceReader source;
+    ASSERT_EQ(source.OpenBytes(text), SourceError::none);
+    ASSERT_EQ(source.Kind(), ReportSourceKind::awx);
+    CForecastCollector collector(into.forecasts, into.counts, platform.CurrentUtcMinutes());
+    collector.SetEachForecast([&into](std::string_view forecast, const Forecast* read, const ForecastDecodeError&) {
+      into.found.push_back(std::string(forecast) + (read != nullptr ? " +" : " -"));
+    });
+    EXPECT_TRUE(ImportReportSource(source, into.reports, into.counts, platform, {}, options, &collector));
+  };
+  Result alone;
+  run({-1, 0}, alone);
+  ASSERT_EQ(alone.found.size(), 400u);
+  EXPECT_EQ(alone.counts.newForecasts, 320);
+  EXPECT_EQ(alone.counts.unreadableForecasts, 80);
+  // The report after a forecast without "=" or a blank line is still one.
+  EXPECT_EQ(alone.found[2].find("A3006"), std::string::npos);
+  EXPECT_NE(alone.reports.Lookup("KCAX"), nullptr);
+  EXPECT_NE(alone.found[3].find("BECMG"), std::string::npos);
+  for (const ImportOptions& options : {ImportOptions{3, 7}, ImportOptions{8, 1}, ImportOptions{0, 0}}) {
+    SCOPED_TRACE(options.threads);
+    Result many;
+    run(options, many);
+    EXPECT_EQ(many.found, alone.found);
+    ExpectCounts(many.counts, alone.counts.newLocations, alone.counts.duplicateLocations,
+                 alone.counts.unknownFormat);
+    EXPECT_EQ(many.counts.newForecasts, alone.counts.newForecasts);
+    EXPECT_EQ(many.counts.replacedForecasts, alone.counts.replacedForecasts);
+    EXPECT_EQ(many.counts.olderForecasts, alone.counts.olderForecasts);
+    EXPECT_EQ(many.counts.unreadableForecasts, alone.counts.unreadableForecasts);
+    EXPECT_EQ(many.counts.firstUnreadableForecast, alone.counts.firstUnreadableForecast);
+    EXPECT_EQ(TableBytes(many.reports), TableBytes(alone.reports));
   }
 }
 
