@@ -29,6 +29,32 @@ inline constexpr char kDefaultStationsHelp[] =
     "absolute path, else ~/.local/share/nimbulon); with neither, no station is\n"
     "known.\n";
 
+// The tool ends when its command does. Freeing a table of millions of
+// records one at a time, right before the system takes back all of the
+// process's memory anyway, costs a large share of a short command, so a
+// Release build leaves a document the command is done with to the exit.
+// Debug and sanitizer builds free it, so that LeakSanitizer (and valgrind,
+// which runs a Debug build) still check everything.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NIMBULON_CLI_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__) && !defined(NIMBULON_CLI_ADDRESS_SANITIZER)
+inline constexpr bool kFreeDocumentsAtExit = false;
+#else
+inline constexpr bool kFreeDocumentsAtExit = true;
+#endif
+
+template <class T>
+void LeaveToExit(std::unique_ptr<T> document) {
+  if constexpr (kFreeDocumentsAtExit) {
+    document.reset();
+  } else {
+    static_cast<void>(document.release());
+  }
+}
+
 // A Qt application for painting without a screen, for as long as it lives.
 // Qt's notes about the desktop it does not use are no output of this tool;
 // its errors still are.

@@ -614,15 +614,16 @@ int StationsImport(const CArgs& args, CConsolePlatform& platform) {
   const std::string& dbPath = args.Positional()[1];
   CFileLock lock;
   if (!LockForChange(lock, dbPath)) return kBadInput;
-  CStationDoc stations(platform);
+  auto stations = std::make_unique<CStationDoc>(platform);
   const bool existed = FileExists(dbPath);
-  if (existed && !stations.OnOpenDocument(dbPath)) return kBadInput;
-  stations.SetPathName(dbPath);
+  if (existed && !stations->OnOpenDocument(dbPath)) return kBadInput;
+  stations->SetPathName(dbPath);
   bool stored = false;
   const int result = ImportFiles(args, 2, stored, [&](const std::string& file, ImportCounts& counts, std::string&) {
-    return stations.ImportWinPlannerFile(file, counts);
+    return stations->ImportWinPlannerFile(file, counts);
   });
-  if (ShouldSaveImport(stored, existed, result) && !stations.OnSaveDocument(dbPath)) return kBadInput;
+  if (ShouldSaveImport(stored, existed, result) && !stations->OnSaveDocument(dbPath)) return kBadInput;
+  LeaveToExit(std::move(stations));
   return result;
 }
 
@@ -634,12 +635,12 @@ int StationsList(const CArgs& args, CConsolePlatform& platform) {
     area = StationArea{};
     if (!ParseAreaOption(*text, *area, error)) throw UsageError{error};
   }
-  CStationDoc stations(platform);
-  if (!stations.OnOpenDocument(args.Positional()[1])) return kBadInput;
-  for (auto item : stations.GetStations()) {
-    if (area && !IsInStationArea(*area, *item.value)) continue;
-    PrintJson(StationJson(*item.value));
-  }
+  auto stations = std::make_unique<CStationDoc>(platform);
+  if (!stations->OnOpenDocument(args.Positional()[1])) return kBadInput;
+  stations->GetStations().Walk([&](const std::string&, const CStationData* station) {
+    if (!area || IsInStationArea(*area, *station)) PrintJson(StationJson(*station));
+  });
+  LeaveToExit(std::move(stations));
   return kOk;
 }
 
@@ -671,16 +672,18 @@ int StationsNearest(const CArgs& args, CConsolePlatform& platform) {
   args.Expect(5, 5);
   const double lon = ParseNumber(args.Positional()[3], "LON");
   const double lat = ParseNumber(args.Positional()[4], "LAT");
-  CStationDoc stations(platform);
-  if (!stations.OnOpenDocument(args.Positional()[1])) return kBadInput;
-  CNimbxDoc set(platform, stations);
-  if (!LoadSet(set, args.Positional()[2])) return kBadInput;
+  auto stations = std::make_unique<CStationDoc>(platform);
+  if (!stations->OnOpenDocument(args.Positional()[1])) return kBadInput;
+  auto set = std::make_unique<CNimbxDoc>(platform, *stations);
+  if (!LoadSet(*set, args.Positional()[2])) return kBadInput;
   std::string id;
-  if (!stations.FindNearestStation(lon, lat, id, set)) {
+  if (!stations->FindNearestStation(lon, lat, id, *set)) {
     std::cerr << "No station with a report in the set.\n";
     return kBadInput;
   }
   PrintText(id + "\n", false);
+  LeaveToExit(std::move(set));
+  LeaveToExit(std::move(stations));
   return kOk;
 }
 
