@@ -85,43 +85,6 @@ void CArchive::WriteString(std::string_view s) {
   m_out.append(s);
 }
 
-std::uint16_t CArchive::ReadUInt16() {
-  Need(2);
-  const auto* p = reinterpret_cast<const unsigned char*>(m_in.data() + m_pos);
-  m_pos += 2;
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-std::uint32_t CArchive::ReadUInt32() {
-  Need(4);
-  const auto* p = reinterpret_cast<const unsigned char*>(m_in.data() + m_pos);
-  m_pos += 4;
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-double CArchive::ReadDouble() {
-  Need(8);
-  std::uint64_t bits = 0;
-  const auto* p = reinterpret_cast<const unsigned char*>(m_in.data() + m_pos);
-  for (int i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(p[i]) << (8 * i);
-  m_pos += 8;
-  double v;
-  std::memcpy(&v, &bits, sizeof v);
-  return v;
-}
-
-std::string CArchive::ReadString() {
-  Need(1);
-  std::size_t len = static_cast<unsigned char>(m_in[m_pos]);
-  ++m_pos;
-  if (len == 0xFF) len = ReadUInt16();
-  Need(len);
-  std::string s(m_in.substr(m_pos, len));
-  m_pos += len;
-  return s;
-}
-
 void CArchive::WriteCount(std::size_t count) {
   if (count < 0xFFFF) {
     WriteUInt16(static_cast<std::uint16_t>(count));

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -91,12 +92,47 @@ class CArchive {
   // Longer strings than 65,535 bytes cannot be encoded; they are cut there.
   void WriteString(std::string_view s);
 
-  std::uint16_t ReadUInt16();
-  std::uint32_t ReadUInt32();
+  // Inline, since a large collection reads a few of them per record.
+  std::uint16_t ReadUInt16() {
+    Need(2);
+    const auto* p = reinterpret_cast<const unsigned char*>(m_in.data() + m_pos);
+    m_pos += 2;
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+  }
+  std::uint32_t ReadUInt32() {
+    Need(4);
+    const auto* p = reinterpret_cast<const unsigned char*>(m_in.data() + m_pos);
+    m_pos += 4;
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+  }
   std::int16_t ReadInt16() { return static_cast<std::int16_t>(ReadUInt16()); }
   std::int32_t ReadInt32() { return static_cast<std::int32_t>(ReadUInt32()); }
-  double ReadDouble();
-  std::string ReadString();
+  double ReadDouble() {
+    Need(8);
+    std::uint64_t bits = 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(m_in.data() + m_pos);
+    for (int i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(p[i]) << (8 * i);
+    m_pos += 8;
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+  }
+  std::string ReadString() {
+    std::string s;
+    ReadString(s);
+    return s;
+  }
+  // Into s, reusing what it holds.
+  void ReadString(std::string& s) {
+    Need(1);
+    std::size_t len = static_cast<unsigned char>(m_in[m_pos]);
+    ++m_pos;
+    if (len == 0xFF) len = ReadUInt16();
+    Need(len);
+    s.assign(m_in.data() + m_pos, len);
+    m_pos += len;
+  }
 
   CArchive& operator<<(std::int32_t v) { WriteInt32(v); return *this; }
   CArchive& operator<<(std::int16_t v) { WriteInt16(v); return *this; }
@@ -105,7 +141,7 @@ class CArchive {
   CArchive& operator>>(std::int32_t& v) { v = ReadInt32(); return *this; }
   CArchive& operator>>(std::int16_t& v) { v = ReadInt16(); return *this; }
   CArchive& operator>>(double& v) { v = ReadDouble(); return *this; }
-  CArchive& operator>>(std::string& s) { s = ReadString(); return *this; }
+  CArchive& operator>>(std::string& s) { ReadString(s); return *this; }
 
   // Collection counts, with the wide form past 0xFFFE.
   void WriteCount(std::size_t count);
