@@ -1,5 +1,7 @@
 #include "cli_json.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -20,7 +22,67 @@ std::string FieldText(const char (&field)[8]) {
   return Utf8(std::string(field, n));
 }
 
+// A text as the JSON library's dump writes it (no escapes beyond the ones
+// it needs: the bytes of other characters stay as they are).
+void AppendJsonString(std::string& out, std::string_view utf8) {
+  static const char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (const char c : utf8) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\f': out += "\\f"; break;
+      case '\r': out += "\\r"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          const char escape[] = {'\\', 'u', '0', '0', kHex[(c >> 4) & 0xF], kHex[c & 0xF]};
+          out.append(escape, sizeof escape);
+        } else {
+          out += c;
+        }
+    }
+  }
+  out += '"';
+}
+
+void AppendJsonInteger(std::string& out, std::int64_t v) {
+  char buf[24];
+  const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+  out.append(buf, static_cast<std::size_t>(end - buf));
+}
+
+// A number as the dump writes it: null when not finite, else the library's
+// own shortest digits (which std::to_chars does not always match).
+void AppendJsonNumber(std::string& out, double v) {
+  if (!std::isfinite(v)) {
+    out += "null";
+    return;
+  }
+  char buf[64];
+  const char* end = nlohmann::detail::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, static_cast<std::size_t>(end - buf));
+}
+
 }  // namespace
+
+void AppendStationJson(std::string& out, const CStationData& s) {
+  out += "{\"m_strID\":";
+  AppendJsonString(out, Utf8(s.m_strID));
+  out += ",\"m_lType\":";
+  AppendJsonInteger(out, s.m_lType);
+  out += ",\"m_strName\":";
+  AppendJsonString(out, Utf8(s.m_strName));
+  out += ",\"m_dLongitude\":";
+  AppendJsonNumber(out, s.m_dLongitude);
+  out += ",\"m_dLatitude\":";
+  AppendJsonNumber(out, s.m_dLatitude);
+  out += ",\"m_lAltitude\":";
+  AppendJsonInteger(out, s.m_lAltitude);
+  out += '}';
+}
 
 Json ReportJson(const CSAData& r) {
   Json j;

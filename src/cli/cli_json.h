@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string>
+
 namespace nimbulon {
 
 class CAlData;
@@ -16,6 +18,9 @@ using Json = nlohmann::ordered_json;
 Json ReportJson(const CSAData& report);
 Json WindsJson(const CAlData& winds);
 Json StationJson(const CStationData& station);
+// StationJson(station).dump(), byte for byte, appended to out without
+// building the object: a listing of a large database writes many.
+void AppendStationJson(std::string& out, const CStationData& station);
 // Every field by its name; the coordinate fields as text, lStorm as an
 // array, and "hex" with the 236 bytes.
 Json AreaJson(const WeatherArea& area);

@@ -637,9 +637,18 @@ int StationsList(const CArgs& args, CConsolePlatform& platform) {
   }
   auto stations = std::make_unique<CStationDoc>(platform);
   if (!stations->OnOpenDocument(args.Positional()[1])) return kBadInput;
+  std::string out;
+  constexpr std::size_t kFlushBytes = std::size_t{1} << 16;
   stations->GetStations().Walk([&](const std::string&, const CStationData* station) {
-    if (!area || IsInStationArea(*area, *station)) PrintJson(StationJson(*station));
+    if (area && !IsInStationArea(*area, *station)) return;
+    AppendStationJson(out, *station);
+    out += '\n';
+    if (out.size() >= kFlushBytes) {
+      std::fwrite(out.data(), 1, out.size(), stdout);
+      out.clear();
+    }
   });
+  std::fwrite(out.data(), 1, out.size(), stdout);
   LeaveToExit(std::move(stations));
   return kOk;
 }

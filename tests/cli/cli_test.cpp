@@ -11,8 +11,10 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -23,6 +25,7 @@
 #include "support/pdf_text.h"
 #include "core/app/version.h"
 #include "core/framework/archive.h"
+#include "core/framework/cp1252.h"
 #include "core/framework/file_io.h"
 #include "core/map/map_projection.h"
 #include "core/stations/station_data.h"
@@ -267,6 +270,63 @@ TEST_F(CliTest, ReferencesThatCopyMoreThanTheFileAreAFormatError) {
     EXPECT_EQ(r.err, "Unexpected file format.\n") << args[0] << " " << args[1];
     EXPECT_TRUE(r.out.empty());
   }
+}
+
+// The listing writes its lines without building JSON objects: each must be
+// byte for byte what the JSON library's dump of the station's object gives,
+// for every kind of text and number a database can hold.
+TEST_F(CliTest, StationListingWritesWhatTheJsonDumpWould) {
+  using namespace std::string_literals;
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Station {
+    std::string id;
+    std::int32_t type;
+    std::string name;
+    double lon, lat;
+    std::int32_t alt;
+  };
+  const std::vector<Station> stations = {
+      {"KSEA", 5, "Seattle \"Tacoma\" \\ Intl/Field", -7338.5, 2846.97, 429},
+      {"CTRL", -1, "a\0\b\t\n\f\r\x01\x1f\x7f z"s, 0.0, -0.0, std::numeric_limits<std::int32_t>::min()},
+      {"\xe9\x80", std::numeric_limits<std::int32_t>::max(), "Z\xfcrich \x80 \x81 \x9f \xa0 \xff", 1e20, 1e-5, 0},
+      {"NUM", 3, "", 123456789012345.0, 0.1 + 0.2, 7},
+      {"NAN", 0, "n", std::nan(""), inf, -1},
+      {"INF", 0, "i", -inf, 5e-324, 1},
+      {"BIG", 1, "b", 1.7976931348623157e308, 1e16, 1},
+      {"E15", 4, "e", 1e15, -1e-7, 1},
+      {"FRAC", 4, "f", -1234.5678, 0.0001, 1},
+  };
+  CArchive out;
+  out.WriteCount(stations.size());
+  std::vector<std::string> expected;
+  for (const Station& s : stations) {
+    CStationData record;
+    record.m_strID = s.id;
+    record.m_lType = s.type;
+    record.m_strName = s.name;
+    record.m_dLongitude = s.lon;
+    record.m_dLatitude = s.lat;
+    record.m_lAltitude = s.alt;
+    out.WriteString(s.id);
+    out.WriteOwnedObject(record);
+    nlohmann::ordered_json j;
+    j["m_strID"] = Cp1252ToUtf8(s.id);
+    j["m_lType"] = s.type;
+    j["m_strName"] = Cp1252ToUtf8(s.name);
+    j["m_dLongitude"] = s.lon;
+    j["m_dLatitude"] = s.lat;
+    j["m_lAltitude"] = s.alt;
+    expected.push_back(j.dump());
+  }
+  const Result r = Run({"stations", "list", dir.Write("odd.loc", out.GetBytes())});
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::vector<std::string> lines;
+  std::istringstream text(r.out);
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  EXPECT_EQ(r.out.back(), '\n');
+  std::sort(lines.begin(), lines.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(lines, expected);
 }
 
 // An import whose only file cannot be opened once still rewrote the set
