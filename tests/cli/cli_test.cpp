@@ -274,7 +274,9 @@ TEST_F(CliTest, ReferencesThatCopyMoreThanTheFileAreAFormatError) {
 
 // The listing writes its lines without building JSON objects: each must be
 // byte for byte what the JSON library's dump of the station's object gives,
-// for every kind of text and number a database can hold.
+// for every kind of text and number a database can hold. The objects are
+// those the dump command prints (so a field added there shows here too),
+// and their values are also checked against the records.
 TEST_F(CliTest, StationListingWritesWhatTheJsonDumpWould) {
   using namespace std::string_literals;
   const double inf = std::numeric_limits<double>::infinity();
@@ -298,7 +300,7 @@ TEST_F(CliTest, StationListingWritesWhatTheJsonDumpWould) {
   };
   CArchive out;
   out.WriteCount(stations.size());
-  std::vector<std::string> expected;
+  std::vector<std::string> written;
   for (const Station& s : stations) {
     CStationData record;
     record.m_strID = s.id;
@@ -316,9 +318,23 @@ TEST_F(CliTest, StationListingWritesWhatTheJsonDumpWould) {
     j["m_dLongitude"] = s.lon;
     j["m_dLatitude"] = s.lat;
     j["m_lAltitude"] = s.alt;
+    written.push_back(j.dump());
+  }
+  const std::string file = dir.Write("odd.loc", out.GetBytes());
+  const Result dumped = Run({"dump", file});
+  ASSERT_EQ(dumped.code, 0) << dumped.err;
+  std::vector<std::string> expected;
+  std::istringstream dumpText(dumped.out);
+  for (std::string line; std::getline(dumpText, line);) {
+    nlohmann::ordered_json j = nlohmann::ordered_json::parse(line);
+    j.erase("key");
     expected.push_back(j.dump());
   }
-  const Result r = Run({"stations", "list", dir.Write("odd.loc", out.GetBytes())});
+  std::sort(written.begin(), written.end());
+  std::vector<std::string> fromDump = expected;
+  std::sort(fromDump.begin(), fromDump.end());
+  EXPECT_EQ(fromDump, written);
+  const Result r = Run({"stations", "list", file});
   ASSERT_EQ(r.code, 0) << r.err;
   std::vector<std::string> lines;
   std::istringstream text(r.out);
