@@ -376,57 +376,62 @@ const QPixmap& CMapPainter::StormSprite(qreal dpr) {
   return m_bolt;
 }
 
-const QImage& CMapPainter::Label(const std::string& id, bool bold, qreal dpr) {
-  if (m_dLabelRatio != dpr || m_labels.size() > 4096) {
-    m_labels.clear();
-    m_dLabelRatio = dpr;
+namespace {
+
+// A text's picture, made once for each device ratio and kept under key
+// (which names the text and its style): the text's size with padding
+// across, drawn by draw(painter, size, font, metrics). The font is made
+// only for a picture not kept yet.
+template <class MakeFont, class Draw>
+const QImage& CachedTextPicture(QHash<QString, QImage>& cache, qreal& cacheRatio, const QString& key,
+                                const QString& text, qreal padding, qreal dpr, MakeFont makeFont, Draw draw) {
+  if (cacheRatio != dpr || cache.size() > 4096) {
+    cache.clear();
+    cacheRatio = dpr;
   }
-  const QString text = Latin1(id);
-  const QString key = (bold ? QStringLiteral("B") : QStringLiteral("R")) + text;
-  auto it = m_labels.find(key);
-  if (it != m_labels.end()) return *it;
-  const QFont font = LabelFont(bold);
+  auto it = cache.find(key);
+  if (it != cache.end()) return *it;
+  const QFont font = makeFont();
   const QFontMetricsF metrics(font);
-  const QSizeF size(metrics.horizontalAdvance(text) + 6, metrics.height() + 2);
+  const QSizeF size(metrics.horizontalAdvance(text) + padding, metrics.height() + 2);
   QImage image(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr)),
                QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(dpr);
   image.fill(Qt::transparent);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing, true);
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(255, 255, 255, 200));
-  p.drawRoundedRect(QRectF(QPointF(0, 0), size), 3, 3);
-  p.setFont(font);
-  p.setPen(kInk);
-  p.drawText(QPointF(3, 1 + metrics.ascent()), text);
+  draw(p, size, font, metrics);
   p.end();
-  return *m_labels.insert(key, image);
+  return *cache.insert(key, image);
+}
+
+}  // namespace
+
+const QImage& CMapPainter::Label(const std::string& id, bool bold, qreal dpr) {
+  const QString text = Latin1(id);
+  const QString key = (bold ? QStringLiteral("B") : QStringLiteral("R")) + text;
+  return CachedTextPicture(
+      m_labels, m_dLabelRatio, key, text, 6, dpr, [bold] { return LabelFont(bold); },
+      [&text](QPainter& p, QSizeF size, const QFont& font, const QFontMetricsF& metrics) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 200));
+        p.drawRoundedRect(QRectF(QPointF(0, 0), size), 3, 3);
+        p.setFont(font);
+        p.setPen(kInk);
+        p.drawText(QPointF(3, 1 + metrics.ascent()), text);
+      });
 }
 
 const QImage& CMapPainter::PlaceLabel(const std::string& text, bool country, qreal dpr) {
-  if (m_dLabelRatio != dpr || m_labels.size() > 4096) {
-    m_labels.clear();
-    m_dLabelRatio = dpr;
-  }
   const QString shown = Latin1(text);
   const QString key = (country ? QStringLiteral("C") : QStringLiteral("S")) + shown;
-  auto it = m_labels.find(key);
-  if (it != m_labels.end()) return *it;
-  const QFont font = PlaceFont();
-  const QFontMetricsF metrics(font);
-  const QSizeF size(metrics.horizontalAdvance(shown) + 4, metrics.height() + 2);
-  QImage image(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr)),
-               QImage::Format_ARGB32_Premultiplied);
-  image.setDevicePixelRatio(dpr);
-  image.fill(Qt::transparent);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing, true);
-  p.setFont(font);
-  p.setPen(country ? kCountryText : kSubunitText);
-  p.drawText(QRectF(QPointF(0, 0), size), Qt::AlignCenter | Qt::TextSingleLine, shown);
-  p.end();
-  return *m_labels.insert(key, image);
+  return CachedTextPicture(
+      m_labels, m_dLabelRatio, key, shown, 4, dpr, [] { return PlaceFont(); },
+      [&shown, country](QPainter& p, QSizeF size, const QFont& font, const QFontMetricsF&) {
+        p.setFont(font);
+        p.setPen(country ? kCountryText : kSubunitText);
+        p.drawText(QRectF(QPointF(0, 0), size), Qt::AlignCenter | Qt::TextSingleLine, shown);
+      });
 }
 
 void CMapPainter::PaintDots(QPainter& painter, const CMapScene& scene, const MapPaintOptions& options, qreal dpr) {
