@@ -102,11 +102,7 @@ TEST_F(ForecastWindowTest, TheListMarksAndTheReportWindowShowsAndPrintsTheForeca
   App().Printer().setOutputFileName(QString::fromStdString(Dir().File("report.pdf")));
   {
     CModalScript script;
-    script.Ignore(IsStatusDialog).Then([](QWidget* w) {
-      auto* dialog = qobject_cast<QPrintDialog*>(w);
-      ASSERT_NE(dialog, nullptr);
-      QMetaObject::invokeMethod(dialog, "accept");
-    });
+    script.Ignore(IsStatusDialog).Then(AcceptPrintDialog);
     Main().RunCommand(ID_FILE_PRINT);
     FlushEvents();
   }

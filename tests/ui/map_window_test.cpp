@@ -379,11 +379,7 @@ TEST_F(MapWindowTest, PrintAndPrintPreviewShowTheMapAsShownWithATitle) {
   ASSERT_TRUE(Main().Action(ID_FILE_PRINT)->isEnabled());
   {
     CModalScript script;
-    script.Ignore(IsStatusDialog).Then([](QWidget* w) {
-      auto* dialog = qobject_cast<QPrintDialog*>(w);
-      ASSERT_NE(dialog, nullptr);
-      QMetaObject::invokeMethod(dialog, "accept");
-    });
+    script.Ignore(IsStatusDialog).Then(AcceptPrintDialog);
     Main().RunCommand(ID_FILE_PRINT);
   }
   auto pages = testing::PdfPages(pdf);
@@ -409,11 +405,7 @@ TEST_F(MapWindowTest, PrintAndPrintPreviewShowTheMapAsShownWithATitle) {
           previewed = preview->PageCount();
           preview->Button("previewPrint")->click();
         })
-        .Then([](QWidget* w) {
-          auto* dialog = qobject_cast<QPrintDialog*>(w);
-          ASSERT_NE(dialog, nullptr);
-          QMetaObject::invokeMethod(dialog, "accept");
-        });
+        .Then(AcceptPrintDialog);
     Main().RunCommand(ID_FILE_PRINT_PREVIEW);
   }
   EXPECT_EQ(previewed, 1);

@@ -30,15 +30,9 @@ namespace nimbulon {
 namespace {
 
 using testing::CModalScript;
+using testing::AcceptPrintDialog;
 using testing::IsStatusDialog;
 using testing::PdfPages;
-
-// Accepts the print dialog as the user's Print button would.
-void AcceptPrintDialog(QWidget* w) {
-  auto* dialog = qobject_cast<QPrintDialog*>(w);
-  ASSERT_NE(dialog, nullptr) << "expected the print dialog, got " << w->metaObject()->className();
-  QMetaObject::invokeMethod(dialog, "accept");
-}
 
 class ReportWindow : public testing::SimoutWindowTest {
  protected:

@@ -250,10 +250,7 @@ TEST_F(SituationDialog, TheWritersAndPrintUseTheDialogsAreas) {
 
   {
     CModalScript script;
-    script.Ignore(testing::IsStatusDialog).Then([](QWidget* w) {
-      ASSERT_NE(qobject_cast<QPrintDialog*>(w), nullptr);
-      QMetaObject::invokeMethod(w, "accept");
-    });
+    script.Ignore(testing::IsStatusDialog).Then(testing::AcceptPrintDialog);
     QTest::mouseClick(Button(IDC_SIT_PRINT), Qt::LeftButton);
   }
   const auto pages = testing::PdfPages(Pdf());

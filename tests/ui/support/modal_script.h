@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPointer>
 #include <QTimer>
 
@@ -19,6 +20,13 @@
 #include <vector>
 
 namespace nimbulon::testing {
+
+// Accepts the print dialog as the user's Print button would.
+inline void AcceptPrintDialog(QWidget* w) {
+  auto* dialog = qobject_cast<QPrintDialog*>(w);
+  ASSERT_NE(dialog, nullptr) << "expected the print dialog, got " << w->metaObject()->className();
+  QMetaObject::invokeMethod(dialog, "accept");
+}
 
 class CModalScript {
  public:
