@@ -352,19 +352,37 @@ int ReadCheckMaxAgeHours(CPlatformServices& platform) {
 CheckCounts CheckStoredReports(const CKeyedMap<CSAData>& reports, const CKeyedMap<CStationData>& stations,
                                const std::unordered_set<std::string>& stored, std::int64_t nowMinutes,
                                int maxAgeHours) {
-  CheckContext context = MakeCheckContext(reports, &stations, nowMinutes, maxAgeHours);
+  CheckContext context;
+  context.stations = &stations;
+  context.nowMinutes = nowMinutes;
+  context.maxAgeHours = maxAgeHours;
   // Information is not counted, and nothing is shown.
   context.unreadGroups = false;
   context.findingTexts = false;
+  // One walk finds every report's observation time, for the newest of the
+  // set and for the stored reports' own check, as MakeCheckContext and
+  // CheckSet would between them.
+  struct Stored {
+    const std::string* station;
+    const CSAData* report;
+    std::int64_t observed;
+  };
+  std::vector<Stored> kept;
+  kept.reserve(stored.size());
+  for (const auto& item : reports) {
+    const std::int64_t observed = ReportObservationMinutes(*item.value, nowMinutes);
+    if (observed != kNoFramedDate && (context.newestMinutes == kNoFramedDate || observed > context.newestMinutes)) {
+      context.newestMinutes = observed;
+    }
+    if (stored.count(item.key) != 0) kept.push_back({&item.key, item.value, observed});
+  }
   std::vector<ReportCheck> checks;
-  checks.reserve(stored.size());
-  for (const std::string& station : stored) {
-    const CSAData* report = reports.Lookup(station);
-    if (report == nullptr) continue;
+  checks.reserve(kept.size());
+  for (const Stored& s : kept) {
     ReportCheck check;
-    check.station = station;
-    check.observedMinutes = ReportObservationMinutes(*report, nowMinutes);
-    check.findings = CheckReport(*report, check.observedMinutes, context);
+    check.station = *s.station;
+    check.observedMinutes = s.observed;
+    check.findings = CheckReport(*s.report, s.observed, context);
     checks.push_back(std::move(check));
   }
   return CountFindings(checks);
