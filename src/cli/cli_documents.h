@@ -1,9 +1,6 @@
 #pragma once
 // What several commands of the tool share: opening the station database as
-// the desktop program finds it, and the off-screen painting that the map
-// and the printouts need.
-
-#include <QGuiApplication>
+// the desktop program finds it, and leaving large documents to the exit.
 
 #include <memory>
 #include <optional>
@@ -54,10 +51,5 @@ void LeaveToExit(std::unique_ptr<T> document) {
     static_cast<void>(document.release());
   }
 }
-
-// A Qt application for painting without a screen, for as long as it lives.
-// Qt's notes about the desktop it does not use are no output of this tool;
-// its errors still are.
-std::unique_ptr<QGuiApplication> StartPainting();
 
 }  // namespace nimbulon

@@ -9,14 +9,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include <QCoreApplication>
-
-#include <memory>
-
+#include "core/app/program_files.h"
+#include "core/app/version.h"
 #include "core/framework/child_process.h"
 #include "core/simout/situation_library.h"
-#include "net/http_download.h"
-#include "net/weather_feed_server.h"
+#include "qt_parts.h"
 
 namespace nimbulon {
 
@@ -177,34 +174,64 @@ bool CConsolePlatform::RunForecastDialog(ForecastChoice&, const std::function<bo
 }
 
 DownloadResult CConsolePlatform::Download(const DownloadRequest& request) {
-  // Qt Network runs in an application's event loop; the tool has one only
-  // while it paints.
-  std::unique_ptr<QCoreApplication> application;
-  if (QCoreApplication::instance() == nullptr) {
-    static int argc = 1;
-    static char name[] = "nimbulon-cli";
-    static char* argv[] = {name, nullptr};
-    application = std::make_unique<QCoreApplication>(argc, argv);
+  std::string failure;
+  CCliQtParts* parts = LoadCliQtParts(failure);
+  if (parts == nullptr) {
+    DownloadResult result;
+    result.end = DownloadResult::End::failed;
+    result.error = failure;
+    return result;
   }
-  CHttpDownload download;
-  return download.Run(request);
+  return parts->Download(request);
 }
-
-CConsolePlatform::CConsolePlatform() = default;
-
-// The server goes before the application it runs in.
-CConsolePlatform::~CConsolePlatform() = default;
 
 bool CConsolePlatform::RunExportDialog(ExportChoice&, const std::function<bool(const ExportChoice&)>&) { return false; }
 
 FeedServerStart CConsolePlatform::StartFeedServer(std::uint16_t port,
                                                   std::function<FeedAnswer(const FeedRequest&)> answer) {
-  if (m_pFeedServer == nullptr) m_pFeedServer = std::make_unique<CWeatherFeedServer>();
-  return m_pFeedServer->Start(port, std::move(answer));
+  std::string failure;
+  CCliQtParts* parts = LoadCliQtParts(failure);
+  if (parts == nullptr) return FeedServerStart{FeedServerStart::End::failed, 0, failure};
+  return parts->StartFeedServer(port, std::move(answer));
+}
+
+void CConsolePlatform::ServeUntilStopped() {
+  std::string failure;
+  if (CCliQtParts* parts = LoadCliQtParts(failure)) parts->RunUntilStopSignal();
 }
 
 void CConsolePlatform::StopFeedServer() {
-  if (m_pFeedServer != nullptr) m_pFeedServer->Stop();
+  std::string failure;
+  if (CCliQtParts* parts = LoadCliQtParts(failure)) parts->StopFeedServer();
+}
+
+CCliQtParts* LoadCliQtParts(std::string& failure) {
+  // Loaded once and never unloaded: Qt keeps threads and handlers of its
+  // own to the end of the process.
+  static CCliQtParts* parts = nullptr;
+  static std::string loadFailure;
+  if (parts != nullptr || !loadFailure.empty()) {
+    failure = loadFailure;
+    return parts;
+  }
+  CConsolePlatform platform;
+  const std::string path = FindProgramFile(platform.ProgramDirectory(), kCliQtModuleName);
+  void* handle = nullptr;
+  std::string reason = "there is no such file";
+  std::error_code ec;
+  if (std::filesystem::path(path).is_absolute() && std::filesystem::is_regular_file(path, ec)) {
+    handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (const char* error = handle == nullptr ? ::dlerror() : nullptr) reason = error;
+  }
+  if (handle == nullptr) {
+    loadFailure = "nimbulon-cli cannot load its module for maps, printouts and the network, " + path + ": " +
+                  reason + ".";
+  } else if (auto get = reinterpret_cast<CliQtPartsFunction>(::dlsym(handle, kCliQtPartsExport));
+             get == nullptr || (parts = get(kVersion)) == nullptr) {
+    loadFailure = path + " is not the module of nimbulon-cli " + kVersion + ".";
+  }
+  failure = loadFailure;
+  return parts;
 }
 
 }  // namespace nimbulon

@@ -3,16 +3,14 @@
 // error as UTF-8, questions and dialogs are never asked (a batch run has
 // nobody to answer them), settings are the defaults. Components are loaded
 // with dlopen by absolute path only, programs run by absolute path, and
-// downloads go through Qt Network.
+// downloads and the feed server go through the tool's Qt module
+// (qt_parts.h).
 
-#include <memory>
 #include <string>
 
 #include "core/framework/platform.h"
 
 namespace nimbulon {
-
-class CWeatherFeedServer;
 
 class CConsolePlatform : public CPlatformServices {
  public:
@@ -55,19 +53,17 @@ class CConsolePlatform : public CPlatformServices {
 
   // Nobody is there to answer it: cancelled.
   bool RunExportDialog(ExportChoice& choice, const std::function<bool(const ExportChoice&)>& onOk) override;
-  // The server answers while the caller runs the application's event loop.
+  // The server answers while ServeUntilStopped runs.
   FeedServerStart StartFeedServer(std::uint16_t port, std::function<FeedAnswer(const FeedRequest&)> answer) override;
+  // Answers the started server's requests until SIGINT or SIGTERM comes.
+  void ServeUntilStopped();
   void StopFeedServer() override;
-
-  CConsolePlatform();
-  ~CConsolePlatform() override;
 
   // Messages shown so far, for commands that report them as their result.
   int MessageCount() const { return m_messages; }
 
  private:
   int m_messages = 0;
-  std::unique_ptr<CWeatherFeedServer> m_pFeedServer;
 };
 
 }  // namespace nimbulon

@@ -18,9 +18,6 @@
 #include <system_error>
 #include <vector>
 
-#include <QGuiApplication>
-#include <QLocale>
-
 #include "area_option.h"
 #include "check_command.h"
 #include "cli_args.h"
@@ -29,7 +26,7 @@
 #include "export_command.h"
 #include "console_platform.h"
 #include "forecast_command.h"
-#include "map_command.h"
+#include "qt_parts.h"
 #include "core/app/program_files.h"
 #include "core/app/settings_table.h"
 #include "core/app/version.h"
@@ -54,7 +51,6 @@
 #include "core/stations/station_doc.h"
 #include "core/weather/nimbx_doc.h"
 #include "core/weather/print_text.h"
-#include "paint/text_pages.h"
 
 namespace nimbulon {
 namespace {
@@ -398,20 +394,32 @@ int Fetch(const CArgs& args, CConsolePlatform& platform) {
 // ---------------------------------------------------------------------------
 // Simulator output: the situation dialog's writers and the printouts
 
-// A4 unless the option or the locale says otherwise.
-QPageSize PageSizeOption(const CArgs& args) {
+// The locale's page unless the option names one.
+PdfPage PageSizeOption(const CArgs& args) {
   const auto text = args.Get("--page-size");
-  if (!text) return DefaultPageSize(QLocale());
-  const QString name = QString::fromStdString(*text).toLower();
-  if (name == "a4") return QPageSize(QPageSize::A4);
-  if (name == "letter") return QPageSize(QPageSize::Letter);
-  if (name == "a5") return QPageSize(QPageSize::A5);
-  if (name == "a7") return QPageSize(QPageSize::A7);
+  if (!text) return PdfPage::locale;
+  std::string name = *text;
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  if (name == "a4") return PdfPage::a4;
+  if (name == "letter") return PdfPage::letter;
+  if (name == "a5") return PdfPage::a5;
+  if (name == "a7") return PdfPage::a7;
   throw UsageError{"--page-size is A4, Letter, A5 or A7"};
 }
 
-int PrintPdf(const std::string& path, const std::string& text, const QPageSize& size, const QFont& font, bool wrap) {
-  const FileError error = WriteTextPdf(path, text, size, font, wrap);
+// The parts of the tool that need Qt, or nullptr with the reason shown.
+CCliQtParts* QtParts() {
+  std::string failure;
+  CCliQtParts* parts = LoadCliQtParts(failure);
+  if (parts == nullptr) std::cerr << failure << '\n';
+  return parts;
+}
+
+int PrintPdf(const std::string& path, const std::string& text, PdfPage page, PdfFont font, bool wrap) {
+  CCliQtParts* parts = QtParts();
+  if (parts == nullptr) return kBadInput;
+  const FileError error = parts->WriteTextPdf(path, text, page, font, wrap);
   if (error != FileError::none) {
     std::cerr << CDocument::FileErrorMessage(error, path, true) << '\n';
     return kBadInput;
@@ -535,14 +543,14 @@ int Print(const CArgs& args, CConsolePlatform& platform) {
   args.Expect(1, 1);
   const auto pdf = args.Get("--pdf");
   if (!pdf) throw UsageError{"print needs --pdf FILE"};
-  const QPageSize size = PageSizeOption(args);
+  const PdfPage page = PageSizeOption(args);
   CStationDoc stations(platform);
   if (!LoadStations(stations, args.Get("--stations"), platform)) return kBadInput;
   CNimbxDoc set(platform, stations);
   if (!LoadSet(set, args.Positional()[0])) return kBadInput;
   const std::string text = BuildReportsPrintText(set, StationId(args, "--departure"), StationId(args, "--enroute"),
                                                  StationId(args, "--arrival"));
-  return PrintPdf(*pdf, text, size, PrinterFont(), true);
+  return PrintPdf(*pdf, text, page, PdfFont::printer, true);
 }
 
 const char kReportHelp[] =
@@ -580,7 +588,7 @@ int Report(const CArgs& args, CConsolePlatform& platform) {
   if (!SelectInSet(args, platform, stations, set)) return kBadInput;
   std::string text;
   set.GetReportText(text);
-  if (auto pdf = args.Get("--pdf")) return PrintPdf(*pdf, text, PageSizeOption(args), ReportFont(), true);
+  if (auto pdf = args.Get("--pdf")) return PrintPdf(*pdf, text, PageSizeOption(args), PdfFont::report, true);
   PrintText(text, args.Has("--ansi"));
   return kOk;
 }
@@ -797,7 +805,10 @@ int Run(int argc, char** argv) {
     return kOk;
   }
   if (command == "stations") return Stations(argc, argv, platform);
-  if (command == "map") return RunMapCommand(argc, argv, platform);
+  if (command == "map") {
+    CCliQtParts* parts = QtParts();
+    return parts != nullptr ? parts->RunMap(argc, argv, platform) : kBadInput;
+  }
   if (command == "taf") return RunTafCommand(argc, argv, platform);
   if (command == "forecast") return RunForecastCommand(argc, argv, platform);
 
@@ -849,9 +860,6 @@ int Run(int argc, char** argv) {
     if (it->second.defaultStations) std::fputs(kDefaultStationsHelp, stdout);
     return kOk;
   }
-  // The printouts draw with Qt's painting, off screen.
-  std::unique_ptr<QGuiApplication> painting;
-  if (command == "print" || args.Has("--pdf")) painting = StartPainting();
   return it->second.run(args);
 }
 

@@ -1,13 +1,9 @@
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <system_error>
-
-#include <QCoreApplication>
-#include <QTimer>
 
 #include "cli_args.h"
 #include "console_platform.h"
@@ -32,10 +28,6 @@ const char kServeHelp[] =
     "then one line per request.\n";
 
 namespace {
-
-volatile std::sig_atomic_t g_stop = 0;
-
-void OnStopSignal(int) { g_stop = 1; }
 
 // The set as its file holds it now: read again when the file changed since
 // the last look, the last good one kept when it cannot be read.
@@ -98,10 +90,6 @@ int RunServeCommand(const CArgs& args, CConsolePlatform& platform) {
   CServedSet served(path, platform);
   if (!served.Load()) return kBadInput;
 
-  static int argc = 1;
-  static char name[] = "nimbulon-cli";
-  static char* argv[] = {name, nullptr};
-  QCoreApplication application(argc, argv);
   const FeedServerStart start =
       platform.StartFeedServer(static_cast<std::uint16_t>(port), [&served](const FeedRequest& request) {
         const FeedAnswer answer = AnswerFeedRequest(request, served.Reports(), CurrentMinutesUtc());
@@ -121,18 +109,8 @@ int RunServeCommand(const CArgs& args, CConsolePlatform& platform) {
   for (const std::string& option : FlightGearOptions(start.port)) std::cout << ' ' << option;
   std::cout << std::endl;
 
-  g_stop = 0;
-  std::signal(SIGINT, OnStopSignal);
-  std::signal(SIGTERM, OnStopSignal);
-  QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, &application, [] {
-    if (g_stop != 0) QCoreApplication::quit();
-  });
-  watch.start(100);
-  application.exec();
+  platform.ServeUntilStopped();
   platform.StopFeedServer();
-  std::signal(SIGINT, SIG_DFL);
-  std::signal(SIGTERM, SIG_DFL);
   return kOk;
 }
 

@@ -64,6 +64,49 @@ TEST_F(CliTest, VersionIsTheProjectsOwn) {
   EXPECT_EQ(r.out, std::string("nimbulon-cli ") + kVersion + "\n");
 }
 
+// Qt and the libraries it brings are loaded only by the commands that draw,
+// print or use the network, from the module beside the tool. Without the
+// module those commands fail with a message naming it; the others work.
+TEST_F(CliTest, OnlyMapsPrintoutsAndTheNetworkNeedTheQtModule) {
+  const Result loaded = Run({"--version"}, {}, "LD_TRACE_LOADED_OBJECTS=1");
+  ASSERT_EQ(loaded.code, 0);
+  EXPECT_NE(loaded.out.find("libstdc++"), std::string::npos) << loaded.out;
+  EXPECT_EQ(loaded.out.find("libQt6"), std::string::npos) << loaded.out;
+
+  MakeSeattle();
+  const std::string alone = dir.File("alone");
+  std::filesystem::create_directory(alone);
+  std::filesystem::copy_file(NIMBULON_CLI, alone + "/nimbulon-cli");
+  std::filesystem::permissions(alone + "/nimbulon-cli", std::filesystem::perms::owner_all);
+  program = alone + "/nimbulon-cli";
+  const std::string set = dir.File("set.wx");
+  const std::string stations = dir.File("stations.loc");
+  const Result report = Run({"report", set, "KSEA", "--stations", stations});
+  EXPECT_EQ(report.code, 0) << report.err;
+  EXPECT_NE(report.out.find("KSEA"), std::string::npos);
+  const std::vector<std::vector<std::string>> needingQt = {
+      {"report", set, "KSEA", "--stations", stations, "--pdf", dir.File("r.pdf")},
+      {"print", set, "--stations", stations, "--departure", "KSEA", "--enroute", "KSEA", "--arrival", "KSEA", "--pdf",
+       dir.File("p.pdf")},
+      {"map", set, "--stations", stations, "--png", dir.File("m.png")},
+      {"fetch", dir.File("fetched.wx"), "--url", "http://127.0.0.1:9/metars.cache.csv"},
+      {"serve", set, "--port", "0"},
+  };
+  for (const auto& args : needingQt) {
+    const Result r = Run(args);
+    EXPECT_EQ(r.code, 1) << args[0];
+    EXPECT_NE(r.err.find(alone + "/nimbulon-cli-qt.so"), std::string::npos) << args[0] << ": " << r.err;
+  }
+  for (const char* file : {"r.pdf", "p.pdf", "m.png", "fetched.wx"}) {
+    EXPECT_FALSE(std::filesystem::exists(dir.File(file))) << file;
+  }
+  // A file of that name that is no module of the tool is refused, not run.
+  dir.Write("alone/nimbulon-cli-qt.so", "not a module\n");
+  const Result damaged = Run(needingQt[0]);
+  EXPECT_EQ(damaged.code, 1);
+  EXPECT_NE(damaged.err.find("cannot load"), std::string::npos) << damaged.err;
+}
+
 // Without --stations the desktop program's database is used: the one
 // beside the tool, else the one in the user's data folder.
 TEST_F(CliTest, ReportFindsTheDesktopProgramsStationDatabase) {

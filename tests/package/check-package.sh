@@ -59,7 +59,7 @@ for size in 16 22 32 48 64 128 256; do
   expect+=("/usr/share/icons/hicolor/${size}x${size}/apps/io.github.nimbulon.Nimbulon.png"
            "/usr/share/icons/hicolor/${size}x${size}/mimetypes/application-x-nimbulon-weather.png")
 done
-expect+=("$libdir/BGLDEC.DLL" /usr/share/nimbulon/nb1.txt /usr/share/nimbulon/nb2.txt)
+expect+=("$libdir/BGLDEC.DLL" "$libdir/nimbulon-cli-qt.so" /usr/share/nimbulon/nb1.txt /usr/share/nimbulon/nb2.txt)
 for f in "${expect[@]}"; do
   grep -qxF "$f" <<<"$listing" || fail "the package lacks $f"
 done
@@ -181,6 +181,10 @@ done
 
 step "the packaged programs"
 [[ $("$cli" --version) == "nimbulon-cli $version" ]] || fail "nimbulon-cli --version: $("$cli" --version)"
+# The tool starts without Qt; its module brings Qt to the commands that draw,
+# print or use the network.
+needed=$(readelf -d "$cli" | grep NEEDED)
+if grep -q 'libQt6' <<<"$needed"; then fail "nimbulon-cli itself needs Qt: $needed"; fi
 # --version and --help need no display.
 gui_version=$(env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY "$pkg/usr/bin/nimbulon" --version 2>&1)
 [[ $gui_version == "nimbulon $version" ]] || fail "nimbulon --version: $gui_version"
@@ -220,6 +224,9 @@ data=$home/.local/share/nimbulon
 [[ ! -e $pkg/usr/bin/stations.loc ]] || fail "a stations.loc beside the installed program"
 report=$(env -u XDG_DATA_HOME HOME="$home" "$cli" report "$data/eastern-us.wx" KCLE)
 grep -q "KCLE - Cleveland Hopkins" <<<"$report" || fail "nimbulon-cli does not use the user's database: $report"
+# The installed tool finds its Qt module where the package put it.
+env -u XDG_DATA_HOME HOME="$home" "$cli" report "$data/eastern-us.wx" KCLE --pdf "$root/kcle.pdf" 2>"$root/pdf.err" &&
+  [[ -s $root/kcle.pdf ]] || fail "the packaged tool prints no PDF: $(cat "$root/pdf.err")"
 # The installed tool finds the situation-file library and the templates
 # where the package put them.
 out=$(mktemp -d)

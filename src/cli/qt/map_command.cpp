@@ -13,6 +13,7 @@
 
 #include "area_option.h"
 #include "cli_documents.h"
+#include "painting.h"
 #include "console_platform.h"
 #include "core/framework/cp1252.h"
 #include "core/framework/document.h"
