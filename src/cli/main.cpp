@@ -305,19 +305,21 @@ int ImportAwx(const CArgs& args, CConsolePlatform& platform) {
   const std::string& setPath = args.Positional()[0];
   CFileLock lock;
   if (!LockForChange(lock, setPath)) return kBadInput;
-  CStationDoc stations(platform);
-  CNimbxDoc set(platform, stations);
+  auto stations = std::make_unique<CStationDoc>(platform);
+  auto set = std::make_unique<CNimbxDoc>(platform, *stations);
   // Forecasts go where the desktop program keeps them.
   CForecastStore forecasts(ForecastStorePath(platform.UserDataDirectory()));
-  set.SetForecastStore(&forecasts);
+  set->SetForecastStore(&forecasts);
   const bool existed = FileExists(setPath);
-  if (existed && !LoadSet(set, setPath)) return kBadInput;
+  if (existed && !LoadSet(*set, setPath)) return kBadInput;
   bool stored = false;
   const int result =
       ImportFiles(args, 1, stored, [&](const std::string& file, ImportCounts& counts, std::string& failure) {
-        return set.ImportAwxPath(file, counts, &failure);
+        return set->ImportAwxPath(file, counts, &failure);
       });
-  if (ShouldSaveImport(stored, existed, result) && !set.OnSaveDocument(setPath)) return kBadInput;
+  if (ShouldSaveImport(stored, existed, result) && !set->OnSaveDocument(setPath)) return kBadInput;
+  LeaveToExit(std::move(set));
+  LeaveToExit(std::move(stations));
   return result;
 }
 
