@@ -6,8 +6,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 #include "core/framework/cp1252.h"
 
@@ -19,6 +24,9 @@ constexpr std::size_t kChunk = std::size_t{1} << 18;
 // Room for the longest line with its CR LF and a chunk more to read into:
 // the most the buffer ever holds.
 constexpr std::size_t kMaxBuffer = CTextLineReader::kMaxLineLength + 2 + kChunk;
+// A file at least this large is read ahead; a smaller one is read before a
+// thread would have started.
+constexpr std::uint64_t kReadAheadBytes = std::uint64_t{1} << 21;
 
 FileError OpenError(int err) {
   const std::error_condition e = std::generic_category().default_error_condition(err);
@@ -35,6 +43,115 @@ FileError OpenError(int err) {
 
 }  // namespace
 
+// Reads the file a chunk at a time on a thread of its own, a few chunks
+// ahead of the lines taken. Each chunk lies behind room for the unread end
+// of the chunk before, so the reader can take it as its buffer with only
+// that part of a line moved.
+class CTextLineReader::CReadAhead {
+ public:
+  static constexpr std::size_t kRoom = std::size_t{1} << 16;
+
+  // The bytes of a chunk are [begin, end) of its buffer; none at the end of
+  // the file or after a read error.
+  struct Block {
+    std::vector<char> bytes;
+    std::size_t begin = kRoom;
+    std::size_t end = kRoom;
+    bool failed = false;
+  };
+
+  // Throws std::system_error when no thread can be had.
+  explicit CReadAhead(int fd) : m_fd(fd) {
+    for (int i = 0; i < kBlocks; ++i) m_free.emplace_back(kRoom + kChunk);
+    m_thread = std::thread([this] { Run(); });
+  }
+  ~CReadAhead() {
+    {
+      const std::lock_guard<std::mutex> lock(m_mutex);
+      m_stop = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+  }
+  CReadAhead(const CReadAhead&) = delete;
+  CReadAhead& operator=(const CReadAhead&) = delete;
+
+  // The next chunk; after the last one, empty blocks.
+  Block Take() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [this] { return !m_ready.empty() || m_done; });
+    if (m_ready.empty()) return Block{};
+    Block block = std::move(m_ready.front());
+    m_ready.pop_front();
+    lock.unlock();
+    m_changed.notify_all();
+    return block;
+  }
+
+  // A buffer the caller is done with, to read into again.
+  void Give(std::vector<char> bytes) {
+    {
+      const std::lock_guard<std::mutex> lock(m_mutex);
+      m_free.push_back(std::move(bytes));
+    }
+    m_changed.notify_all();
+  }
+
+ private:
+  static constexpr int kBlocks = 4;
+
+  void Run() {
+    for (;;) {
+      Block block;
+      {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_stop || !m_free.empty(); });
+        if (m_stop) return;
+        block.bytes = std::move(m_free.back());
+        m_free.pop_back();
+      }
+      // A buffer the reader grew for a long line is used as it is.
+      if (block.bytes.size() < kRoom + kChunk) block.bytes.resize(kRoom + kChunk);
+      bool last = false;
+      while (block.end < kRoom + kChunk) {
+        const ssize_t n = ::read(m_fd, block.bytes.data() + block.end, kRoom + kChunk - block.end);
+        if (n > 0) {
+          block.end += static_cast<std::size_t>(n);
+        } else if (n == 0 || errno != EINTR) {
+          block.failed = n != 0;
+          last = true;
+          break;
+        }
+      }
+      {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        // The end comes as a block without bytes of its own.
+        if (last && block.end > block.begin) {
+          Block end;
+          end.failed = std::exchange(block.failed, false);
+          m_ready.push_back(std::move(block));
+          m_ready.push_back(std::move(end));
+        } else {
+          m_ready.push_back(std::move(block));
+        }
+        m_done = last;
+      }
+      m_changed.notify_all();
+      if (last) return;
+    }
+  }
+
+  const int m_fd;
+  std::mutex m_mutex;
+  std::condition_variable m_changed;  // a chunk read or taken, a buffer given, the stop
+  std::deque<Block> m_ready;
+  std::vector<std::vector<char>> m_free;
+  bool m_done = false;
+  bool m_stop = false;
+  std::thread m_thread;
+};
+
+CTextLineReader::CTextLineReader() = default;
 CTextLineReader::~CTextLineReader() { Close(); }
 
 void CTextLineReader::Reset() {
@@ -65,6 +182,13 @@ FileError CTextLineReader::Open(const std::string& path) {
   Reset();
   m_fd = fd;
   m_size = static_cast<std::uint64_t>(st.st_size);
+  if (m_size >= kReadAheadBytes) {
+    try {
+      m_pReadAhead = std::make_unique<CReadAhead>(fd);
+    } catch (const std::system_error&) {
+      // No thread to be had: the file is read as it is taken.
+    }
+  }
   return FileError::none;
 }
 
@@ -83,6 +207,10 @@ void CTextLineReader::OpenBytes(std::string_view bytes) {
 }
 
 void CTextLineReader::Close() {
+  // The thread reading ahead is done with the file before it is closed.
+  m_pReadAhead.reset();
+  m_block.clear();
+  m_blockAt = m_blockEnd = 0;
   if (m_fd >= 0) ::close(m_fd);
   m_fd = -1;
   m_stream = nullptr;
@@ -108,6 +236,13 @@ std::size_t CTextLineReader::ReadSome(char* into, std::size_t room) {
     m_memory.remove_prefix(n);
     return n;
   }
+  if (m_pReadAhead != nullptr) {
+    if (m_blockAt == m_blockEnd && !TakeBlock()) return 0;
+    const std::size_t n = std::min(room, m_blockEnd - m_blockAt);
+    std::memcpy(into, m_block.data() + m_blockAt, n);
+    m_blockAt += n;
+    return n;
+  }
   if (m_stream != nullptr) {
     const std::size_t n = std::fread(into, 1, room, m_stream);
     if (n == 0 && std::ferror(m_stream)) m_failed = true;
@@ -123,8 +258,38 @@ std::size_t CTextLineReader::ReadSome(char* into, std::size_t room) {
   }
 }
 
+bool CTextLineReader::TakeBlock() {
+  if (!m_block.empty()) m_pReadAhead->Give(std::move(m_block));
+  CReadAhead::Block block = m_pReadAhead->Take();
+  m_block = std::move(block.bytes);
+  m_blockAt = block.begin;
+  m_blockEnd = block.end;
+  if (block.failed) m_failed = true;
+  return m_blockAt < m_blockEnd;
+}
+
+bool CTextLineReader::FillFromAhead() {
+  const std::size_t unread = m_end - m_begin;
+  // Once ReadSome has taken part of a chunk, the rest goes through it too.
+  if (unread > CReadAhead::kRoom || m_blockAt < m_blockEnd) return false;
+  CReadAhead::Block block = m_pReadAhead->Take();
+  if (block.failed) m_failed = true;
+  if (block.begin == block.end) {
+    m_eof = true;
+    return true;
+  }
+  std::memcpy(block.bytes.data() + block.begin - unread, m_buffer.data() + m_begin, unread);
+  m_pReadAhead->Give(std::move(m_buffer));
+  m_buffer = std::move(block.bytes);
+  m_begin = block.begin - unread;
+  m_end = block.end;
+  return true;
+}
+
 bool CTextLineReader::Fill() {
   if (m_eof || !IsOpen()) return false;
+  // Nearly every chunk of a file read ahead becomes the buffer as it is.
+  if (m_pReadAhead != nullptr && FillFromAhead()) return !m_eof;
   if (m_begin > 0) {
     std::memmove(m_buffer.data(), m_buffer.data() + m_begin, m_end - m_begin);
     m_end -= m_begin;

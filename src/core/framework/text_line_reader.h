@@ -8,12 +8,15 @@
 // delivered as one unreadable line and the rest of it skipped up to its
 // line feed, so a huge file without line feeds costs no more memory than a
 // long line. Bytes already in memory (a download, a decompressed file) are
-// read through OpenBytes, with the same rules.
+// read through OpenBytes, with the same rules. A large file is read ahead
+// on a thread of the reader's own, so that taking lines and copying the
+// file out of the system's cache happen at the same time.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +33,7 @@ class CTextLineReader {
   // The longest line delivered, line end not counted.
   static constexpr std::size_t kMaxLineLength = std::size_t{1} << 20;
 
-  CTextLineReader() = default;
+  CTextLineReader();
   ~CTextLineReader();
   CTextLineReader(const CTextLineReader&) = delete;
   CTextLineReader& operator=(const CTextLineReader&) = delete;
@@ -87,9 +90,16 @@ class CTextLineReader {
   std::uint64_t Position() const { return m_consumed; }
 
  private:
+  class CReadAhead;
+
   void Reset();
   // Reads more after what the buffer holds; false at the end or on an error.
   bool Fill();
+  // With read-ahead: the next chunk in place of the buffer, the unread
+  // bytes moved in front of it; false when they do not fit there.
+  bool FillFromAhead();
+  // With read-ahead: the next chunk for ReadSome; false at the end.
+  bool TakeBlock();
   std::size_t ReadSome(char* into, std::size_t room);
   // Drops the rest of an overlong line, through its line feed.
   void SkipRestOfLine();
@@ -101,6 +111,10 @@ class CTextLineReader {
   bool m_bMemory = false;
   std::string_view m_memory;  // with m_bMemory: what is left to read
   std::vector<char> m_buffer;
+  std::unique_ptr<CReadAhead> m_pReadAhead;
+  std::vector<char> m_block;  // with read-ahead: the chunk ReadSome copies from
+  std::size_t m_blockAt = 0;
+  std::size_t m_blockEnd = 0;
   std::size_t m_begin = 0;
   std::size_t m_end = 0;
   bool m_eof = false;

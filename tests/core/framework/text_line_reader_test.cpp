@@ -196,5 +196,70 @@ TEST(TextLineReader, BytesInMemoryReadLikeAFileAndPeekTakesNothing) {
   EXPECT_TRUE(LinesMarked(reader).empty());
 }
 
+// A large file is read ahead in chunks on another thread, and each chunk
+// takes over the buffer. Whatever falls on a chunk's edge (a CR LF split
+// in two, a line longer than the room kept for it in front of the next
+// chunk, a line over the limit, the end without a line feed), the lines,
+// their marks and positions are those of the same bytes read from memory.
+TEST(TextLineReader, AFileReadAheadGivesWhatItsBytesGive) {
+  CTempDir dir;
+  struct Read {
+    std::string line;
+    bool tooLong;
+    bool unterminated;
+    std::uint64_t position;
+    bool operator==(const Read&) const = default;
+  };
+  auto readAll = [](CTextLineReader& reader) {
+    std::vector<Read> reads;
+    std::string_view line;
+    while (reader.ReadLine(line)) {
+      reads.push_back(Read{std::string(line), reader.LineTooLong(), reader.LastLineUnterminated(), reader.Position()});
+    }
+    EXPECT_FALSE(reader.Failed());
+    return reads;
+  };
+  constexpr std::size_t kLimit = CTextLineReader::kMaxLineLength;
+  // Line lengths: short lines in runs (CR LF ends land on every offset of a
+  // chunk), lines around the room in front of a chunk (64 KiB), around the
+  // chunk (256 KiB) and around the limit.
+  const std::vector<std::size_t> lengths = {0, 1, 79, 65535, 65536, 65537, 262143, 262144, 262145, kLimit, kLimit + 1,
+                                            kLimit + 3};
+  std::uint32_t seed = 1996;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  for (int file = 0; file < 3; ++file) {
+    std::string bytes;
+    while (bytes.size() < (std::size_t{6} << 20)) {
+      const std::size_t length = next(4) != 0 ? next(120) : lengths[next(lengths.size())];
+      bytes.append(length, static_cast<char>('a' + next(26)));
+      bytes += next(2) != 0 ? "\r\n" : "\n";
+    }
+    // One file ends in a line without a line feed, one in a lone CR.
+    if (file == 1) bytes += "last";
+    if (file == 2) bytes += "\r";
+    const std::string path = dir.Write("big" + std::to_string(file) + ".txt", bytes);
+    CTextLineReader fromFile;
+    ASSERT_EQ(fromFile.Open(path), FileError::none);
+    CTextLineReader fromBytes;
+    fromBytes.OpenBytes(bytes);
+    const std::vector<Read> expected = readAll(fromBytes);
+    const std::vector<Read> got = readAll(fromFile);
+    ASSERT_EQ(got.size(), expected.size()) << file;
+    for (std::size_t i = 0; i < got.size(); ++i) ASSERT_TRUE(got[i] == expected[i]) << "file " << file << " line " << i;
+    EXPECT_EQ(fromFile.Position(), bytes.size());
+  }
+  // Closed in the middle, the reading stops and another file opens.
+  const std::string path = dir.File("big0.txt");
+  CTextLineReader reader;
+  ASSERT_EQ(reader.Open(path), FileError::none);
+  std::string_view line;
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(reader.ReadLine(line));
+  ASSERT_EQ(reader.Open(dir.Write("small.txt", "one\ntwo\n")), FileError::none);
+  EXPECT_EQ(LinesMarked(reader), (std::vector<std::string>{"one", "two"}));
+}
+
 }  // namespace
 }  // namespace nimbulon
