@@ -133,28 +133,41 @@ CStationDoc::ImportRead CStationDoc::ReadImportFile(const std::string& path, Imp
   // cannot hold becomes ? and is counted.
   const bool utf8 = IsUtf8TextFile(path);
   CImportProgress progress(showProgress ? &Platform() : nullptr, reader.Size());
-  std::string line;
-  for (bool first = true; reader.ReadLine(line); first = false) {
-    progress.Update(reader.Position());
-    if (first && line.starts_with(kUtf8ByteOrderMark)) line.erase(0, std::strlen(kUtf8ByteOrderMark));
-    std::int32_t replaced = 0;
-    if (utf8) {
-      replaced = UnheldInRecord(line);
-      line = Utf8ToCp1252(line);
+  // The stations go into the index together at the end, in the order of
+  // its slots: one by one, a large file would wait on memory at every line.
+  CStationTable::CBulkStore store(*m_pStations);
+  std::int32_t stored = 0;
+  const auto finish = [&] {
+    const auto replaced = static_cast<std::int32_t>(store.Finish().size());
+    counts.duplicateLocations += replaced;
+    counts.newLocations += stored - replaced;
+  };
+  try {
+    std::string line;
+    for (bool first = true; reader.ReadLine(line); first = false) {
+      progress.Update(reader.Position());
+      if (first && line.starts_with(kUtf8ByteOrderMark)) line.erase(0, std::strlen(kUtf8ByteOrderMark));
+      std::int32_t replaced = 0;
+      if (utf8) {
+        replaced = UnheldInRecord(line);
+        line = Utf8ToCp1252(line);
+      }
+      auto record = std::make_unique<CStationData>();
+      if (reader.LineTooLong() || !record->ReadWinPlannerLine(line)) {
+        ++counts.unknownFormat;
+        continue;
+      }
+      counts.replacedCharacters += replaced;
+      std::string id = record->m_strID;
+      store.Add(std::move(id), std::move(record));
+      ++stored;
     }
-    auto record = std::make_unique<CStationData>();
-    if (reader.LineTooLong() || !record->ReadWinPlannerLine(line)) {
-      ++counts.unknownFormat;
-      continue;
-    }
-    counts.replacedCharacters += replaced;
-    const std::string id = record->m_strID;
-    if (m_pStations->SetAt(id, std::move(record)) != nullptr) {
-      ++counts.duplicateLocations;
-    } else {
-      ++counts.newLocations;
-    }
+  } catch (...) {
+    // What was read before the failure stays.
+    finish();
+    throw;
   }
+  finish();
   progress.Finish();
   return reader.Failed() ? ImportRead::readError : ImportRead::complete;
 }
