@@ -22,16 +22,20 @@ constexpr std::size_t kCopyBudgetFactor = 2;
 constexpr std::size_t kMinCopyBytes = 128;
 // A file is read this much at a time.
 constexpr std::size_t kWindowBytes = std::size_t{1} << 20;
+// Marks a class among the indexes read; classes and objects are aligned
+// wider than that.
+constexpr std::uintptr_t kClassBit = 1;
+static_assert(alignof(CRuntimeClass) > kClassBit && alignof(CObject) > kClassBit);
 
 }  // namespace
 
 CArchive::CArchive() : m_mode(store) {}
 
 CArchive::CArchive(std::string_view bytes) : m_mode(load), m_in(bytes), m_total(bytes.size()) {
-  m_loaded.emplace_back();
+  m_loaded.push_back(0);
 }
 
-CArchive::CArchive(CFileReader& file) : m_mode(load), m_total(file.Size()), m_pFile(&file) { m_loaded.emplace_back(); }
+CArchive::CArchive(CFileReader& file) : m_mode(load), m_total(file.Size()), m_pFile(&file) { m_loaded.push_back(0); }
 
 void CArchive::Refill(std::size_t n) {
   if (m_pFile == nullptr || BytesLeft() < n) {
@@ -186,7 +190,7 @@ std::unique_ptr<CObject> CArchive::ReadObject(const CRuntimeClass* expected) {
     if (cls == nullptr) throw CArchiveException(CArchiveException::badClass, "unknown class");
     if (cls->m_wSchema != schema) throw CArchiveException(CArchiveException::badSchema, "bad schema");
     TakeIndex();
-    m_loaded.push_back(Slot{cls, nullptr});
+    m_loaded.push_back(reinterpret_cast<std::uintptr_t>(cls) | kClassBit);
   } else {
     std::uint32_t index = 0;
     bool classRef = false;
@@ -203,20 +207,22 @@ std::unique_ptr<CObject> CArchive::ReadObject(const CRuntimeClass* expected) {
     if (index == 0 || index >= m_loaded.size()) {
       throw CArchiveException(CArchiveException::badIndex, "index not handed out");
     }
-    const Slot& slot = m_loaded[index];
+    const std::uintptr_t slot = m_loaded[index];
     if (classRef) {
-      if (slot.cls == nullptr) throw CArchiveException(CArchiveException::badIndex, "index is not a class");
-      cls = slot.cls;
+      if ((slot & kClassBit) == 0) throw CArchiveException(CArchiveException::badIndex, "index is not a class");
+      cls = reinterpret_cast<const CRuntimeClass*>(slot & ~kClassBit);
     } else {
-      if (slot.object == nullptr) throw CArchiveException(CArchiveException::badIndex, "index is not an object");
-      if (expected != nullptr && slot.object->GetRuntimeClass() != expected) {
+      if ((slot & kClassBit) != 0) throw CArchiveException(CArchiveException::badIndex, "index is not an object");
+      const CObject* object = reinterpret_cast<const CObject*>(slot);
+      if (expected != nullptr && object->GetRuntimeClass() != expected) {
         throw CArchiveException(CArchiveException::wrongClass, "record of another class");
       }
-      m_nCopiedBytes += std::max(slot.size, kMinCopyBytes);
+      const auto large = m_largeObjectBytes.find(index);
+      m_nCopiedBytes += large != m_largeObjectBytes.end() ? large->second : kMinCopyBytes;
       if (m_nCopiedBytes > kCopyBudgetFactor * m_total) {
         throw CArchiveException(CArchiveException::tooManyCopies, "references copy more than the file holds");
       }
-      return slot.object->Clone();
+      return object->Clone();
     }
   }
 
@@ -224,12 +230,12 @@ std::unique_ptr<CObject> CArchive::ReadObject(const CRuntimeClass* expected) {
     throw CArchiveException(CArchiveException::wrongClass, "record of another class");
   }
   std::unique_ptr<CObject> object = cls->m_pfnCreateObject();
-  TakeIndex();
-  const std::size_t slot = m_loaded.size();
-  m_loaded.push_back(Slot{nullptr, object.get(), 0});
+  const std::uint32_t index = TakeIndex();
+  m_loaded.push_back(reinterpret_cast<std::uintptr_t>(object.get()));
   const std::uint64_t begin = Position();
   object->Serialize(*this);
-  m_loaded[slot].size = static_cast<std::size_t>(Position() - begin);
+  const auto size = static_cast<std::size_t>(Position() - begin);
+  if (size > kMinCopyBytes) m_largeObjectBytes.emplace(index, size);
   return object;
 }
 

@@ -22,6 +22,7 @@
 // creates stays a small multiple of the file.
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -111,8 +112,13 @@ class CArchive {
   double ReadDouble() {
     Need(8);
     std::uint64_t bits = 0;
-    const auto* p = reinterpret_cast<const unsigned char*>(m_in.data() + m_pos);
-    for (int i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(p[i]) << (8 * i);
+    if constexpr (std::endian::native == std::endian::little) {
+      // One load: compilers leave the loop below a loop.
+      std::memcpy(&bits, m_in.data() + m_pos, sizeof bits);
+    } else {
+      const auto* p = reinterpret_cast<const unsigned char*>(m_in.data() + m_pos);
+      for (int i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(p[i]) << (8 * i);
+    }
     m_pos += 8;
     double v;
     std::memcpy(&v, &bits, sizeof v);
@@ -201,13 +207,12 @@ class CArchive {
   const CRuntimeClass* m_pLastClass = nullptr;
   std::uint32_t m_lastClassIndex = 0;
   std::unordered_map<const CObject*, std::uint32_t> m_storedObjects;
-  // loading: what each index stands for
-  struct Slot {
-    const CRuntimeClass* cls = nullptr;  // set for class entries
-    const CObject* object = nullptr;     // set for object entries
-    std::size_t size = 0;                // the object's bytes in the file
-  };
-  std::vector<Slot> m_loaded;
+  // Loading: what each index stands for, a class (the pointer with its
+  // lowest bit set) or an object, one word each, since a large collection
+  // takes an index per record. The bytes in the file of an object larger
+  // than a copy counts at least, by index; the rest count that least.
+  std::vector<std::uintptr_t> m_loaded;
+  std::unordered_map<std::uint32_t, std::size_t> m_largeObjectBytes;
   // What the copies made for references stand for so far, in file bytes.
   std::size_t m_nCopiedBytes = 0;
   std::vector<std::unique_ptr<CObject>> m_retired;
