@@ -11,7 +11,9 @@
 // valid while its entry is in the map) and name each other by number. The
 // index is one flat open-addressing table of entry numbers with a stored
 // hash each, so a lookup mostly touches one cache line of the table and
-// one entry.
+// one entry. Its size is any number of slots, not only a power of two, so
+// that a table loaded whole is sized to its count; a key's home slot is
+// its hash scaled to that size, and so rises with the hash.
 //
 // A table of hundreds of thousands of records outgrows the processor's
 // caches, and then a walk or a long load waits on memory at every entry.
@@ -20,6 +22,7 @@
 // needed.
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -52,12 +55,12 @@ class CKeyedMap {
   using EntryNo = std::uint32_t;
   static constexpr EntryNo kNone = ~EntryNo{0};
 
+  // The bucket is not kept: it is the key's, worked out again on removal.
   struct Entry {
     std::string key;
     std::unique_ptr<T> value;
     EntryNo prev = kNone;  // in the chain; for a free entry unused
     EntryNo next = kNone;  // in the chain; for a free entry the next free one
-    unsigned bucket = 0;
   };
 
   struct Slot {
@@ -170,11 +173,11 @@ class CKeyedMap {
   }
 
   // Room for this many keys in the index, so a long load does not rehash
-  // as it goes; the order is untouched.
+  // as it goes; the order is untouched. Growing one key at a time doubles
+  // the index, so that stores one by one rehash rarely.
   void Reserve(std::size_t count) {
-    std::size_t size = m_slots.empty() ? 16 : m_slots.size();
-    while (size * 3 < count * 4) size *= 2;  // at most three quarters full
-    if (size != m_slots.size()) Rehash(size);
+    const std::size_t needed = std::max<std::size_t>(16, count + (count + 2) / 3);  // at most three quarters full
+    if (needed > m_slots.size()) Rehash(std::max(needed, 2 * m_slots.size()));
   }
 
   void RemoveAll() {
@@ -237,11 +240,11 @@ class CKeyedMap {
   void PrefetchHashed(std::uint32_t hash, bool entry = false) const {
     if (m_slots.empty()) return;
     if (!entry) {
-      PrefetchMemory(&m_slots[hash & Mask()]);
+      PrefetchMemory(&m_slots[Home(hash)]);
       return;
     }
     // The first slot of the same hash: almost always the key's own.
-    for (std::size_t i = hash & Mask(); m_slots[i].entry != kNone; i = (i + 1) & Mask()) {
+    for (std::size_t i = Home(hash); m_slots[i].entry != kNone; i = Next(i)) {
       if (m_slots[i].hash == hash) {
         PrefetchMemory(&At(m_slots[i].entry));
         return;
@@ -281,8 +284,14 @@ class CKeyedMap {
       // index and the chains must be finished together.
       std::vector<std::unique_ptr<T>> replaced;
       replaced.reserve(m_added.size());
+      const bool indexEmpty = m_map.m_count == m_added.size();
       m_map.Reserve(m_map.m_count);
-      SortByHome(m_map.Mask());
+      // An empty index is room enough to sort in (it has more slots than
+      // keys), and is emptied again after.
+      std::vector<Slot> own;
+      if (!indexEmpty) own.resize(m_added.size());
+      SortByHome(indexEmpty ? m_map.m_slots.data() : own.data());
+      if (indexEmpty) std::fill(m_map.m_slots.begin(), m_map.m_slots.end(), Slot());
       for (const Slot& added : m_added) {
         // The entries themselves are read only where the hashes agree: in
         // this order they lie all over memory, and the index does not.
@@ -299,19 +308,24 @@ class CKeyedMap {
     }
 
    private:
-    // In the order of the slots they start from, keeping the order of
-    // addition among equals (a radix sort, 11 bits at a time).
-    void SortByHome(std::size_t mask) {
-      constexpr unsigned kBits = 11;
-      std::vector<Slot> sorted(m_added.size());
-      for (unsigned shift = 0; (mask >> shift) != 0; shift += kBits) {
-        std::size_t starts[(1u << kBits) + 1] = {};
-        const auto digit = [mask, shift](const Slot& s) { return ((s.hash & mask) >> shift) & ((1u << kBits) - 1); };
-        for (const Slot& s : m_added) ++starts[digit(s) + 1];
-        for (unsigned d = 1; d <= (1u << kBits); ++d) starts[d] += starts[d - 1];
-        for (const Slot& s : m_added) sorted[starts[digit(s)]++] = s;
-        m_added.swap(sorted);
-      }
+    // Near enough in the order of the slots they start from (by as many
+    // leading bits of the hash as the index has slots, which leaves at most
+    // neighbouring homes out of order), keeping the order of addition among
+    // equal hashes: a radix sort of two passes, through scratch room for as
+    // many slots as were added.
+    void SortByHome(Slot* scratch) {
+      const unsigned bits = std::max(2u, static_cast<unsigned>(std::bit_width(m_map.m_slots.size() - 1)));
+      const unsigned low = bits / 2;
+      Pass(m_added.data(), scratch, 32 - bits, low);
+      Pass(scratch, m_added.data(), 32 - bits + low, bits - low);
+    }
+    void Pass(const Slot* from, Slot* to, unsigned shift, unsigned width) {
+      std::vector<std::uint32_t> starts((std::size_t{1} << width) + 1);
+      const std::uint32_t mask = (std::uint32_t{1} << width) - 1;
+      const std::size_t n = m_added.size();
+      for (std::size_t i = 0; i < n; ++i) ++starts[((from[i].hash >> shift) & mask) + 1];
+      for (std::size_t d = 1; d < starts.size(); ++d) starts[d] += starts[d - 1];
+      for (std::size_t i = 0; i < n; ++i) to[starts[(from[i].hash >> shift) & mask]++] = from[i];
     }
 
     CKeyedMap& m_map;
@@ -333,12 +347,12 @@ class CKeyedMap {
     Entry& e = At(n);
     e.key = std::move(key);
     e.value = std::move(value);
-    e.bucket = BucketOf(e.key);
+    const unsigned bucket = BucketOf(e.key);
     e.prev = kNone;
-    e.next = m_heads[e.bucket];
+    e.next = m_heads[bucket];
     if (e.next != kNone) At(e.next).prev = n;
-    m_heads[e.bucket] = n;
-    ++m_bucketCounts[e.bucket];
+    m_heads[bucket] = n;
+    ++m_bucketCounts[bucket];
     ++m_count;
   }
 
@@ -346,13 +360,14 @@ class CKeyedMap {
   // for reuse; hands back its record.
   std::unique_ptr<T> Unlink(EntryNo n) {
     Entry& e = At(n);
+    const unsigned bucket = BucketOf(e.key);
     if (e.prev != kNone) {
       At(e.prev).next = e.next;
     } else {
-      m_heads[e.bucket] = e.next;
+      m_heads[bucket] = e.next;
     }
     if (e.next != kNone) At(e.next).prev = e.prev;
-    --m_bucketCounts[e.bucket];
+    --m_bucketCounts[bucket];
     --m_count;
     std::unique_ptr<T> value = std::move(e.value);
     e.key = std::string();
@@ -392,11 +407,16 @@ class CKeyedMap {
     for (std::uint32_t& count : m_bucketCounts) count = 0;
   }
 
-  std::size_t Mask() const { return m_slots.size() - 1; }
+  // The slot a hash starts from: its place in the index's size, so that a
+  // higher hash never starts lower.
+  std::size_t Home(std::uint32_t hash) const {
+    return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * m_slots.size()) >> 32);
+  }
+  std::size_t Next(std::size_t i) const { return i + 1 == m_slots.size() ? 0 : i + 1; }
 
   std::size_t FindSlot(std::string_view key, std::uint32_t hash) const {
     if (m_slots.empty()) return kNoSlot;
-    for (std::size_t i = hash & Mask();; i = (i + 1) & Mask()) {
+    for (std::size_t i = Home(hash);; i = Next(i)) {
       const Slot& s = m_slots[i];
       if (s.entry == kNone) return kNoSlot;
       if (s.hash == hash && SameKey(At(s.entry).key, key)) return i;
@@ -406,7 +426,7 @@ class CKeyedMap {
   // The slot of another entry with the same key as this one (not in the
   // index yet), or kNoSlot.
   std::size_t FindSlotOfEntry(Slot entry) const {
-    for (std::size_t i = entry.hash & Mask();; i = (i + 1) & Mask()) {
+    for (std::size_t i = Home(entry.hash);; i = Next(i)) {
       const Slot& s = m_slots[i];
       if (s.entry == kNone) return kNoSlot;
       if (s.hash == entry.hash && SameKey(At(s.entry).key, At(entry.entry).key)) return i;
@@ -415,8 +435,8 @@ class CKeyedMap {
 
   // Into the first empty slot from the slot's home; there is always one.
   void Place(Slot slot) {
-    std::size_t i = slot.hash & Mask();
-    while (m_slots[i].entry != kNone) i = (i + 1) & Mask();
+    std::size_t i = Home(slot.hash);
+    while (m_slots[i].entry != kNone) i = Next(i);
     m_slots[i] = slot;
   }
 
@@ -424,8 +444,8 @@ class CKeyedMap {
   // be found past the gap, so that no probe ever stops short.
   void Unplace(std::size_t gap) {
     m_slots[gap] = Slot();
-    for (std::size_t j = (gap + 1) & Mask(); m_slots[j].entry != kNone; j = (j + 1) & Mask()) {
-      const std::size_t home = m_slots[j].hash & Mask();
+    for (std::size_t j = Next(gap); m_slots[j].entry != kNone; j = Next(j)) {
+      const std::size_t home = Home(m_slots[j].hash);
       // Stays when its home lies cyclically within (gap, j].
       const bool stays = gap < j ? (home > gap && home <= j) : (home > gap || home <= j);
       if (stays) continue;

@@ -176,6 +176,29 @@ TEST(KeyedMap, FindsExactlyItsKeysThroughGrowthAndRemoval) {
   EXPECT_EQ(Keys(map), std::vector<std::string>{"K1"});
 }
 
+// An index kept three quarters full at a size that is no power of two,
+// where runs of slots often wrap round its end: removals anywhere in a run
+// leave every other key findable.
+TEST(KeyedMap, AFullIndexFindsItsKeysWhereRunsWrapRoundItsEnd) {
+  constexpr int kKeys = 30;
+  CKeyedMap<Rec> map;
+  map.Reserve(kKeys);  // 40 slots, filled to 30 at most
+  std::set<std::string> present;
+  std::mt19937 rng(17);
+  for (int step = 0; step < 20000; ++step) {
+    const std::string key = Numbered("K", rng() % (2 * kKeys));
+    if (present.size() == kKeys || (present.count(key) == 1 && rng() % 2 == 0)) {
+      EXPECT_EQ(map.RemoveKey(key), present.erase(key) == 1) << key;
+    } else if (present.insert(key).second) {
+      map.SetAt(key, std::make_unique<Rec>(step));
+    }
+    for (int k = 0; k < 2 * kKeys; ++k) {
+      const std::string probe = Numbered("K", k);
+      ASSERT_EQ(map.Contains(probe), present.count(probe) == 1) << probe << " at step " << step;
+    }
+  }
+}
+
 // A bulk store against SetAt one by one, into an empty map and into one
 // that holds keys already: keys met again (in the store and from before)
 // keep their first place and take the last record, removed entries are
