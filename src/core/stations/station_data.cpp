@@ -6,11 +6,37 @@
 
 #include "core/framework/archive.h"
 #include "core/framework/number_text.h"
+#include "core/framework/record_pool.h"
 
 namespace nimbulon {
 
 const CRuntimeClass CStationData::classCStationData = {
     "CStationData", 1, [] { return std::unique_ptr<CObject>(new CStationData); }};
+
+namespace {
+
+CRecordPool& StationPool() {
+  // Never destroyed: records may outlive every other static object.
+  static CRecordPool* const pool = new CRecordPool(sizeof(CStationData));
+  return *pool;
+}
+
+}  // namespace
+
+void* CStationData::operator new(std::size_t size) {
+  // A class derived from this one has a size of its own.
+  if (!kPoolRecords || size != sizeof(CStationData)) return ::operator new(size);
+  return StationPool().Allocate();
+}
+
+void CStationData::operator delete(void* p, std::size_t size) noexcept {
+  if (p == nullptr) return;
+  if (!kPoolRecords || size != sizeof(CStationData)) {
+    ::operator delete(p);
+  } else {
+    StationPool().Free(p);
+  }
+}
 
 const char* StationTypeText(std::int32_t type) {
   static const char* const kTypes[kStationTypeCount] = {"VOR", "VOR/DME", "ILS", "NDB", "Intersection", "Airport"};

@@ -42,6 +42,11 @@ class CStationData : public CObject {
   void Serialize(CArchive& ar) override;
   std::unique_ptr<CObject> Clone() const override { return std::make_unique<CStationData>(*this); }
 
+  // A database holds records by the hundred thousand: they come from a
+  // pool (record_pool.h) rather than a heap block each.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+
   // The 12-character coordinate text (letter, three-digit degrees, the degree
   // sign, a blank, minutes with two decimals) of a value in
   // minutes: N047\260 26.97', W122\260 18.50'.
@@ -58,12 +63,14 @@ class CStationData : public CObject {
   // One WinPlanner text line into this record; true when accepted.
   bool ReadWinPlannerLine(const std::string& line);
 
+  // (The two 32-bit fields side by side, which keeps the record 8 bytes
+  // smaller than in the file's order.)
   std::string m_strID;            // the key of the station table
   std::int32_t m_lType = 0;       // StationType, -1 when none was chosen
+  std::int32_t m_lAltitude = 0;   // feet
   std::string m_strName;
   double m_dLongitude = 0.0;      // minutes of arc, east positive
   double m_dLatitude = 0.0;       // minutes of arc, north positive
-  std::int32_t m_lAltitude = 0;   // feet
 };
 
 }  // namespace nimbulon
