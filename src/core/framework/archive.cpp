@@ -20,8 +20,9 @@ constexpr std::size_t kMaxString = 0xFFFF;
 // texts takes in memory, so many references to a small record count too.
 constexpr std::size_t kCopyBudgetFactor = 2;
 constexpr std::size_t kMinCopyBytes = 128;
-// A file is read this much at a time.
-constexpr std::size_t kWindowBytes = std::size_t{1} << 20;
+// A file is read this much at a time: a few hundred kilobytes make the
+// reads few, and every page of the window is memory the load must touch.
+constexpr std::size_t kWindowBytes = std::size_t{1} << 18;
 // Marks a class among the indexes read; classes and objects are aligned
 // wider than that.
 constexpr std::uintptr_t kClassBit = 1;

@@ -295,11 +295,8 @@ class CKeyedMap {
       for (const Slot& added : m_added) {
         // The entries themselves are read only where the hashes agree: in
         // this order they lie all over memory, and the index does not.
-        const std::size_t slot = m_map.FindSlotOfEntry(added);
-        if (slot == kNoSlot) {
-          m_map.Place(added);
-          continue;
-        }
+        const std::size_t slot = m_map.PlaceUnlessFound(added);
+        if (slot == kNoSlot) continue;
         std::swap(m_map.At(m_map.m_slots[slot].entry).value, m_map.At(added.entry).value);
         replaced.push_back(m_map.Unlink(added.entry));
       }
@@ -424,11 +421,15 @@ class CKeyedMap {
   }
 
   // The slot of another entry with the same key as this one (not in the
-  // index yet), or kNoSlot.
-  std::size_t FindSlotOfEntry(Slot entry) const {
+  // index yet); else puts this one into the empty slot that ended the
+  // search, and gives kNoSlot.
+  std::size_t PlaceUnlessFound(Slot entry) {
     for (std::size_t i = Home(entry.hash);; i = Next(i)) {
-      const Slot& s = m_slots[i];
-      if (s.entry == kNone) return kNoSlot;
+      Slot& s = m_slots[i];
+      if (s.entry == kNone) {
+        s = entry;
+        return kNoSlot;
+      }
       if (s.hash == entry.hash && SameKey(At(s.entry).key, At(entry.entry).key)) return i;
     }
   }
