@@ -195,7 +195,10 @@ class CKeyedMap {
   // Calls f(key, record) for every entry in the map's order, as a loop over
   // begin() and end() does, and faster on a large map: the 17 chains are
   // followed side by side, and each record is fetched a few entries before
-  // its turn. f must not add or remove keys.
+  // its turn. f must not add or remove keys. Memory that a record points to
+  // (the buffer of a long text) is fetched too where the record's class has
+  // a PrefetchRecordParts(const T&) beside it, since a walk in another
+  // order than the records were made in finds it far from the record.
   template <class F>
   void Walk(F&& f) const {
     std::vector<EntryNo> order(m_count);
@@ -218,14 +221,26 @@ class CKeyedMap {
         more = true;
       }
     }
-    // Each entry is fetched well ahead of its turn, and its record once the
-    // entry is there.
+    // Each entry is fetched well ahead of its turn, its record (each of its
+    // cache lines) once the entry is there, and what the record points to
+    // once the record is.
     constexpr std::size_t kEntryAhead = 16;
     constexpr std::size_t kRecordAhead = 8;
+    constexpr std::size_t kPartsAhead = 4;
+    constexpr std::size_t kLine = 64;
     for (std::size_t i = 0; i < order.size(); ++i) {
       if (i + kEntryAhead < order.size()) PrefetchMemory(&At(order[i + kEntryAhead]));
       if (i + kRecordAhead < order.size()) {
-        if (const T* ahead = At(order[i + kRecordAhead]).value.get()) PrefetchMemory(ahead);
+        if (const T* ahead = At(order[i + kRecordAhead]).value.get()) {
+          const char* bytes = reinterpret_cast<const char*>(ahead);
+          for (std::size_t at = 0; at < sizeof(T); at += kLine) PrefetchMemory(bytes + at);
+          if constexpr (sizeof(T) % kLine != 0 && sizeof(T) > kLine) PrefetchMemory(bytes + sizeof(T) - 1);
+        }
+      }
+      if constexpr (requires(const T& record) { PrefetchRecordParts(record); }) {
+        if (i + kPartsAhead < order.size()) {
+          if (const T* ahead = At(order[i + kPartsAhead]).value.get()) PrefetchRecordParts(*ahead);
+        }
       }
       const Entry& e = At(order[i]);
       f(e.key, e.value.get());

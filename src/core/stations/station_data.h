@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/framework/object.h"
+#include "core/framework/prefetch.h"
 
 namespace nimbulon {
 
@@ -72,5 +73,9 @@ class CStationData : public CObject {
   double m_dLongitude = 0.0;      // minutes of arc, east positive
   double m_dLatitude = 0.0;       // minutes of arc, north positive
 };
+
+// For walks over a station table (CKeyedMap::Walk): a name too long to be
+// kept inside the record lies apart from it.
+inline void PrefetchRecordParts(const CStationData& station) { PrefetchMemory(station.m_strName.data()); }
 
 }  // namespace nimbulon
