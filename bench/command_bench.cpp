@@ -14,8 +14,8 @@
 // first and with this one right after, on the same files, so that the two
 // are measured side by side on a machine others share:
 //
-//   NIMBULON_CLI_BEFORE=old/bin/nimbulon-cli build-rel/bin/command_bench --benchmark_repetitions=9 \
-//       --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+//   NIMBULON_CLI_BEFORE=old/bin/nimbulon-cli build-rel/bin/command_bench --benchmark_repetitions=9
+//     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 //
 // Interleaving runs the repetitions of all cases in a shuffled order rather
 // than each case's in a row, so that a busy minute on a shared machine
